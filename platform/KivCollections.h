@@ -1,0 +1,91 @@
+// Lists and arrays of the platform. Indices are 1-based; a failed search
+// gives 0. Indexing is constant-time, appending amortised constant-time.
+// An index outside 1..Size() reads a neutral value (an empty string, 0,
+// nullptr) and writes nowhere that matters; removal at such an index does nothing.
+#ifndef KivCollections_h
+#define KivCollections_h
+
+#include "KivExport.h"
+#include "KivUnicodeString.h"
+
+#include <vector>
+
+namespace KivCollec {
+// How RemoveAll treats the memory of the removed entries.
+enum MemoryHandling { KeepMemory = 0, FreeMemory = 1 };
+}
+
+class KIVXAL_EXPORT KivListValKivUnicodeString {
+public:
+    KivListValKivUnicodeString() = default;
+
+    int Size() const { return static_cast<int>(_items.size()); }
+    // Entry i (1-based). Outside 1..Size(): a scratch string, emptied on every such access.
+    KivUnicodeString& operator[](int i);
+    const KivUnicodeString& operator[](int i) const;
+
+    void Append(const KivUnicodeString& iText);
+    void Append(KivUnicodeString&& iText);
+    void Append(const KivListValKivUnicodeString& iList);
+    // Inserts iText so that it becomes entry i + 1; 0 puts it in front,
+    // Size() at the end. Refused (returns false) outside 0..Size().
+    bool InsertAfter(int i, const KivUnicodeString& iText);
+    // Index of the first entry identical to iText, searching from iStart; 0 if none.
+    int Locate(const KivUnicodeString& iText, int iStart = 1) const;
+    // Removes entry i; false outside 1..Size().
+    bool RemovePosition(int i);
+    // Removes every entry.
+    void RemoveAll(KivCollec::MemoryHandling iHandling = KivCollec::FreeMemory);
+    void Reserve(int iCount);
+
+    bool operator==(const KivListValKivUnicodeString& iOther) const { return _items == iOther._items; }
+
+private:
+    std::vector<KivUnicodeString> _items;
+    KivUnicodeString _outOfRange;
+};
+
+// Array of int.
+class KIVXAL_EXPORT KivRawCollint {
+public:
+    // iInitialSize is a capacity hint; the array starts empty.
+    explicit KivRawCollint(int iInitialSize = 0);
+    KivRawCollint(const KivRawCollint&) = default;
+    KivRawCollint& operator=(const KivRawCollint&) = default;
+    virtual ~KivRawCollint();
+
+    int Size() const { return static_cast<int>(_items.size()); }
+    // Entry i (1-based); outside 1..Size() a scratch value, reset to 0 on every such access.
+    int& operator[](int i);
+    int operator[](int i) const;
+    void Append(int iValue);
+    bool RemovePosition(int i);
+    void RemoveAll() { _items.clear(); }
+
+private:
+    std::vector<int> _items;
+    int _outOfRange = 0;
+};
+
+// Array of untyped pointers.
+class KIVXAL_EXPORT KivRawCollPV {
+public:
+    explicit KivRawCollPV(int iInitialSize = 0);
+    KivRawCollPV(const KivRawCollPV&) = default;
+    KivRawCollPV& operator=(const KivRawCollPV&) = default;
+    virtual ~KivRawCollPV();
+
+    int Size() const { return static_cast<int>(_items.size()); }
+    // Entry i (1-based); outside 1..Size() nullptr.
+    void* operator[](int i) const;
+    void Append(void* iValue);
+    bool RemovePosition(int i);
+    // Removes the first entry equal to iValue; returns its former index, 0 if none.
+    int RemoveValue(void* iValue);
+    void RemoveAll() { _items.clear(); }
+
+private:
+    std::vector<void*> _items;
+};
+
+#endif

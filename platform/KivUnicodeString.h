@@ -1,0 +1,177 @@
+// Unicode text of the platform: KivUnicodeChar, KivUnicodeString, KivString.
+//
+// A KivUnicodeString holds code points; lengths and positions count code
+// points, positions are 0-based and -1 means none. Its 8-bit text is UTF-8.
+// Bytes that are not valid UTF-8 are kept as lone surrogates U+DC80..U+DCFF
+// and written back as the same bytes, so any byte sequence survives a round
+// trip through the string:
+//   "caf\xC3\xA9"  => 4 characters, ConvertToChar() "caf\xC3\xA9"
+//   "a\xFFb"       => 'a', U+DCFF, 'b', ConvertToChar() "a\xFFb"
+// Case mapping (ToLower, Compare) is Unicode simple case mapping and does not
+// depend on the locale.
+#ifndef KivUnicodeString_h
+#define KivUnicodeString_h
+
+#include "KivExport.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Search direction of KivUnicodeString::SearchSubString.
+enum KivSearchMode { SearchForward = 1, SearchBackward = 2 };
+
+// One code point.
+class KIVXAL_EXPORT KivUnicodeChar {
+public:
+    KivUnicodeChar() = default;
+    // An 8-bit character: ASCII as is, a byte of 0x80 or more as its escape U+DC80..U+DCFF.
+    KivUnicodeChar(char iChar);
+    explicit KivUnicodeChar(char32_t iCodePoint) : _code(iCodePoint) {}
+
+    char32_t GetCode() const { return _code; }
+    // True for the ASCII digits 0 to 9 only.
+    bool IsDigit() const { return _code >= U'0' && _code <= U'9'; }
+    bool operator==(const KivUnicodeChar& iOther) const { return _code == iOther._code; }
+    bool operator!=(const KivUnicodeChar& iOther) const { return _code != iOther._code; }
+
+private:
+    char32_t _code = 0;
+};
+
+// 8-bit text, a value type.
+class KIVXAL_EXPORT KivString {
+public:
+    KivString() = default;
+    KivString(const char* iText) : _text(iText ? iText : "") {}
+    const char* ConvertToChar() const { return _text.c_str(); }
+    int GetLengthInChar() const { return static_cast<int>(_text.size()); }
+
+private:
+    std::string _text;
+};
+
+class KIVXAL_EXPORT KivUnicodeString {
+public:
+    KivUnicodeString() = default;
+    // From 8-bit (UTF-8) text; nullptr gives the empty string.
+    KivUnicodeString(const char* iText);
+    // From iLength bytes of 8-bit text, which may hold NUL bytes.
+    KivUnicodeString(const char* iText, std::size_t iLength);
+    // iCount copies of iChar; iCount <= 0 gives the empty string.
+    KivUnicodeString(const KivUnicodeChar& iChar, int iCount);
+    KivUnicodeString(const KivUnicodeString&);
+    KivUnicodeString(KivUnicodeString&&) noexcept;
+    KivUnicodeString& operator=(const KivUnicodeString&);
+    KivUnicodeString& operator=(KivUnicodeString&&) noexcept;
+    // nullptr gives the empty string.
+    KivUnicodeString& operator=(const char* iText);
+    ~KivUnicodeString();
+
+    int GetLengthInChar() const { return static_cast<int>(_chars.size()); }
+    bool IsEmpty() const { return _chars.empty(); }
+    // The character at iPosition; an out-of-range position gives U+0000.
+    KivUnicodeChar operator[](std::size_t iPosition) const;
+
+    // Out-of-range parts are clipped:
+    //   "abcdef".SubString(2, 3)  => "cde"
+    //   "abc".SubString(1, 0)     => ""
+    //   "abc".SubString(2, 10)    => "c"
+    //   "abc".SubString(-1, 2) or (5, 1) => ""
+    KivUnicodeString SubString(int iStart, int iLength) const;
+    // Inserts at iPosition (clipped to 0..length; the length appends).
+    KivUnicodeString& Insert(int iPosition, const KivUnicodeString& iText);
+    KivUnicodeString& Append(const KivUnicodeString& iText);
+    KivUnicodeString& Append(const KivUnicodeChar& iChar);
+    KivUnicodeString& operator+=(const KivUnicodeString& iText) { return Append(iText); }
+    // Replaces every occurrence of iOld by iNew in one left-to-right pass
+    // (replacements are not searched again); returns the number replaced.
+    //   "a//b///c".ReplaceAll("//", "/") => "a/b//c", returns 2
+    // An empty iOld replaces nothing.
+    int ReplaceAll(const KivUnicodeString& iOld, const KivUnicodeString& iNew);
+    // Lower-cases in place (Unicode simple case mapping); returns the string.
+    KivUnicodeString& ToLower();
+    // Reserves room for iLength characters.
+    void Reserve(int iLength);
+
+    // SearchForward: first occurrence at or after iPosition.
+    // SearchBackward: last occurrence in the whole string (iPosition is ignored).
+    //   "a/b/c".SearchSubString("/", 0, SearchForward)  => 1
+    //   "a/b/c".SearchSubString("/", 2, SearchForward)  => 3
+    //   "a/b/c".SearchSubString("/", 0, SearchBackward) => 3
+    //   "abc".SearchSubString("x")                      => -1
+    // An empty iText is found at iPosition (forward) or at the length (backward).
+    int SearchSubString(const KivUnicodeString& iText, int iPosition = 0,
+                        KivSearchMode iMode = SearchForward) const;
+    // 1-based position of the first occurrence at or after iPosition, 0 when none:
+    //   "report.txt".FindPosition(".txt") => 7;  "abc".FindPosition("a") => 1
+    int FindPosition(const KivUnicodeString& iText, int iPosition = 0) const;
+    // 2 identical, 1 equal but for letter case, 0 otherwise.
+    int Compare(const KivUnicodeString& iOther) const;
+
+    bool operator==(const KivUnicodeString& iOther) const { return _chars == iOther._chars; }
+    bool operator!=(const KivUnicodeString& iOther) const { return _chars != iOther._chars; }
+    // Exact comparison with 8-bit text (nullptr equals the empty string).
+    bool operator==(const char* iText) const;
+    bool operator!=(const char* iText) const { return !(*this == iText); }
+    // Code point order, for ordered containers.
+    bool operator<(const KivUnicodeString& iOther) const { return _chars < iOther._chars; }
+
+    // The 8-bit text, owned by the string and valid until the string changes.
+    // The first call fills a cache: fill it before sharing a string between threads.
+    const char* ConvertToChar() const;
+    const char* CastToCharPtr() const { return ConvertToChar(); }
+    // Byte length of the 8-bit text.
+    std::size_t GetLengthInBytes() const;
+    // Writes the characters and a terminating 0 into oBuffer, which holds
+    // at least GetLengthInChar() + 1 wide characters. Returns the length.
+    int ConvertToWChar(wchar_t* oBuffer) const;
+
+    // Replaces the content by iValue printed with a printf-style format that
+    // holds one conversion (plus any text and "%%"). Flags, width and precision
+    // are honoured, widths and precisions up to KivMaxFormatWidth (larger ones
+    // count as that limit); the length modifier follows the value's type; an
+    // integer conversion of a floating value (or the reverse) converts the value.
+    // Refused (result empty, returns -1): nullptr, no conversion, more than one,
+    // "%n", "%s", "%p", "%c", "*" widths, unknown conversions.
+    //   (42, "%04d")        => "0042"     (-5, "%03d") => "-05"
+    //   (255u, "%X")        => "FF"       (2.5, "%d")  => "2"
+    //   (7, "%.2f")         => "7.00"     (1, "%d%%")  => "1%"
+    // Returns the length of the result, or -1.
+    int BuildFromNum(int iValue, const char* iFormat);
+    int BuildFromNum(unsigned int iValue, const char* iFormat);
+    int BuildFromNum(long iValue, const char* iFormat);
+    int BuildFromNum(unsigned long iValue, const char* iFormat);
+    int BuildFromNum(long long iValue, const char* iFormat);
+    int BuildFromNum(unsigned long long iValue, const char* iFormat);
+    int BuildFromNum(double iValue, const char* iFormat);
+    int BuildFromNum(long double iValue, const char* iFormat);
+    static constexpr int KivMaxFormatWidth = 4096;
+
+    // Reads an unsigned decimal number; only the format "%u" is known.
+    // The whole text must be digits ("" reads as nothing done). A value above
+    // 4294967295 saturates to 4294967295. Returns 1 when a number was read,
+    // 0 when the text is no number (oValue untouched), -1 for another format.
+    //   "0042" => 42, 1;   "12a" => 0;   "99999999999" => 4294967295, 1
+    int ConvertToNum(unsigned int* oValue, const char* iFormat) const;
+
+    std::size_t Hash() const;
+    const std::u32string& GetCodePoints() const { return _chars; }
+
+private:
+    void Changed() { _utf8Valid = false; }
+
+    std::u32string _chars;
+    mutable std::string _utf8;
+    mutable bool _utf8Valid = false;
+};
+
+KIVXAL_EXPORT KivUnicodeString operator+(const KivUnicodeString& iLeft, const KivUnicodeString& iRight);
+
+namespace std {
+template <> struct hash<KivUnicodeString> {
+    std::size_t operator()(const KivUnicodeString& iText) const { return iText.Hash(); }
+};
+}
+
+#endif
