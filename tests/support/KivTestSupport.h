@@ -1,0 +1,136 @@
+// Helpers shared by the test programs: a temporary folder that cleans up after
+// itself, and running a child process with a chosen environment.
+#ifndef KivTestSupport_h
+#define KivTestSupport_h
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kivtest {
+
+// A fresh folder under /tmp, removed with its content on destruction.
+class TempDir {
+public:
+    TempDir() {
+        char templ[] = "/tmp/kivxal-test-XXXXXX";
+        const char* made = mkdtemp(templ);
+        _path = made ? made : "";
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        if (!_path.empty()) {
+            std::string command = "rm -rf '" + _path + "'";
+            (void)!std::system(command.c_str());
+        }
+    }
+    const std::string& Path() const { return _path; }
+    std::string operator/(const std::string& iName) const { return _path + "/" + iName; }
+
+private:
+    std::string _path;
+};
+
+// Writes iContent into iPath; true when done.
+inline bool WriteFile(const std::string& iPath, const std::string& iContent) {
+    int fd = ::open(iPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    bool done = ::write(fd, iContent.data(), iContent.size()) == static_cast<ssize_t>(iContent.size());
+    return ::close(fd) == 0 && done;
+}
+
+// The whole content of iPath, empty when it cannot be read.
+inline std::string ReadFile(const std::string& iPath) {
+    std::string content;
+    int fd = ::open(iPath.c_str(), O_RDONLY);
+    if (fd < 0) return content;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return content;
+}
+
+struct ChildResult {
+    int exitCode = -1;  // the exit status, or -1 when the child did not exit normally
+    std::string out;    // standard output
+    std::string err;    // standard error
+};
+
+// Runs iArgv (iArgv[0] is the program's path) with the current environment,
+// less the variables named in iUnset, plus iSet; collects both outputs.
+inline ChildResult RunChild(const std::vector<std::string>& iArgv,
+                            const std::map<std::string, std::string>& iSet = {},
+                            const std::vector<std::string>& iUnset = {}) {
+    ChildResult result;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool drop = iSet.count(name) > 0;
+        for (const auto& u : iUnset) drop = drop || u == name;
+        if (!drop) envText.push_back(entry);
+    }
+    for (const auto& [name, value] : iSet) envText.push_back(name + "=" + value);
+    std::vector<char*> env, argv;
+    for (auto& e : envText) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::vector<std::string> argText = iArgv;
+    for (auto& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0) return result;
+    if (pipe(errPipe) != 0) { close(outPipe[0]); close(outPipe[1]); return result; }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (spawned == 0 && open > 0 && poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) { sinks[i]->append(buffer, static_cast<size_t>(got)); continue; }
+            fds[i].fd = -1;
+            --open;
+        }
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+// Path of the running test program, for tests that run it again as a child
+// (for instance with --gtest_filter naming one child-only test).
+inline std::string SelfPath() {
+    char buffer[4096];
+    ssize_t got = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+}
+
+}  // namespace kivtest
+
+#endif
