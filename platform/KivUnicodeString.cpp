@@ -5,6 +5,7 @@
 #include "internal/KivNumberFormat.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -164,7 +165,9 @@ KivUnicodeString::KivUnicodeString(const char* iText, std::size_t iLength) {
 }
 
 KivUnicodeString::KivUnicodeString(const KivUnicodeChar& iChar, int iCount)
-    : _chars(static_cast<std::size_t>(std::max(iCount, 0)), iChar.GetCode()) {}
+    : _chars(static_cast<std::size_t>(std::max(iCount, 0)), iChar.GetCode()) {
+    Changed();
+}
 
 KivUnicodeString::KivUnicodeString(const KivUnicodeString&) = default;
 KivUnicodeString& KivUnicodeString::operator=(const KivUnicodeString&) = default;
@@ -203,10 +206,8 @@ KivUnicodeString KivUnicodeString::SubString(int iStart, int iLength) const {
     const std::size_t start = static_cast<std::size_t>(iStart);
     const std::size_t count = static_cast<std::size_t>(std::min(iLength, length - iStart));
     result._chars.assign(_chars, start, count);
-    if (_utf8Valid && IsOneBytePerChar(_utf8, _chars)) {
-        result._utf8.assign(_utf8, start, count);
-        result._utf8Valid = true;
-    }
+    result._utf8Valid = _utf8Valid && IsOneBytePerChar(_utf8, _chars);
+    if (result._utf8Valid) result._utf8.assign(_utf8, start, count);
     return result;
 }
 
@@ -359,7 +360,15 @@ int KivUnicodeString::BuildFromNum(double iValue, const char* iFormat) { return 
 int KivUnicodeString::BuildFromNum(long double iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
 
 KivUnicodeString operator+(const KivUnicodeString& iLeft, const KivUnicodeString& iRight) {
-    KivUnicodeString result(iLeft);
+    KivUnicodeString result;
+    const long long total = static_cast<long long>(iLeft.GetLengthInChar()) + iRight.GetLengthInChar();
+    result.Reserve(static_cast<int>(std::min<long long>(total, INT_MAX)));
+    result.Append(iLeft).Append(iRight);
+    return result;
+}
+
+KivUnicodeString operator+(KivUnicodeString&& iLeft, const KivUnicodeString& iRight) {
+    KivUnicodeString result(std::move(iLeft));
     result.Append(iRight);
     return result;
 }

@@ -7,6 +7,10 @@
 // trip through the string:
 //   "caf\xC3\xA9"  => 4 characters, ConvertToChar() "caf\xC3\xA9"
 //   "a\xFFb"       => 'a', U+DCFF, 'b', ConvertToChar() "a\xFFb"
+// Decoding is strict: overlong forms, encoded surrogates (ED A0..ED BF),
+// values above U+10FFFF and cut sequences are escaped byte by byte. A lone
+// surrogate outside U+DC80..U+DCFF or a value above U+10FFFF, which only
+// KivUnicodeChar(char32_t) can make, is written as U+FFFD (EF BF BD).
 // Case mapping (ToLower, Compare) is Unicode simple case mapping and does not
 // depend on the locale.
 #ifndef KivUnicodeString_h
@@ -94,13 +98,15 @@ public:
     // Reserves room for iLength characters.
     void Reserve(int iLength);
 
-    // SearchForward: first occurrence at or after iPosition.
-    // SearchBackward: last occurrence in the whole string (iPosition is ignored).
+    // SearchForward: first occurrence at or after iPosition (a negative
+    // iPosition counts as 0). SearchBackward: last occurrence in the whole
+    // string (iPosition is ignored).
     //   "a/b/c".SearchSubString("/", 0, SearchForward)  => 1
     //   "a/b/c".SearchSubString("/", 2, SearchForward)  => 3
     //   "a/b/c".SearchSubString("/", 0, SearchBackward) => 3
     //   "abc".SearchSubString("x")                      => -1
-    // An empty iText is found at iPosition (forward) or at the length (backward).
+    // An empty iText is found at iPosition (forward; -1 beyond the length)
+    // or at the length (backward).
     int SearchSubString(const KivUnicodeString& iText, int iPosition = 0,
                         KivSearchMode iMode = SearchForward) const;
     // 1-based position of the first occurrence at or after iPosition, 0 when none:
@@ -118,25 +124,38 @@ public:
     bool operator<(const KivUnicodeString& iOther) const { return _chars < iOther._chars; }
 
     // The 8-bit text, owned by the string and valid until the string changes.
-    // The first call fills a cache: fill it before sharing a string between threads.
+    // The view is a cache, filled by the first call after a change (strings
+    // built from 8-bit text start with it filled, and copies carry it); once
+    // filled, calls only read it. Fill it before sharing a string between threads.
     const char* ConvertToChar() const;
     const char* CastToCharPtr() const { return ConvertToChar(); }
     // Byte length of the 8-bit text.
     std::size_t GetLengthInBytes() const;
     // Writes the characters and a terminating 0 into oBuffer, which holds
-    // at least GetLengthInChar() + 1 wide characters. Returns the length.
+    // at least GetLengthInChar() + 1 wide characters. Returns the length,
+    // -1 for a null oBuffer.
     int ConvertToWChar(wchar_t* oBuffer) const;
 
     // Replaces the content by iValue printed with a printf-style format that
     // holds one conversion (plus any text and "%%"). Flags, width and precision
     // are honoured, widths and precisions up to KivMaxFormatWidth (larger ones
-    // count as that limit); the length modifier follows the value's type; an
-    // integer conversion of a floating value (or the reverse) converts the value.
+    // count as that limit); the length modifier written in the format (hh h l
+    // ll L j z t q) is replaced by the one of the value's type. Conversions:
+    // d i u o x X for integers, e E f F g G a A for floating values; flags
+    // "-+ #0" ('#' is dropped for d, i, u). An integer conversion keeps an
+    // integer's width and takes the conversion's signedness; it truncates a
+    // floating value towards zero, saturating, NaN giving 0. A floating
+    // conversion prints an integer as its floating value.
     // Refused (result empty, returns -1): nullptr, no conversion, more than one,
-    // "%n", "%s", "%p", "%c", "*" widths, unknown conversions.
+    // "%n", "%s", "%p", "%c", "*" widths or precisions, any other conversion
+    // character, a format that ends inside a conversion.
     //   (42, "%04d")        => "0042"     (-5, "%03d") => "-05"
     //   (255u, "%X")        => "FF"       (2.5, "%d")  => "2"
     //   (7, "%.2f")         => "7.00"     (1, "%d%%")  => "1%"
+    //   (300, "%hhd")       => "300"      (-1, "%x")   => "ffffffff"
+    //   (-2.5, "%u")        => "0"        (1e300, "%d") => "9223372036854775807"
+    //   (1, "%99999d")      => 4095 spaces and "1"
+    //   "%d%d", "%%", "%5", "%s", "%*d" => refused
     // Returns the length of the result, or -1.
     int BuildFromNum(int iValue, const char* iFormat);
     int BuildFromNum(unsigned int iValue, const char* iFormat);
@@ -151,7 +170,8 @@ public:
     // Reads an unsigned decimal number; only the format "%u" is known.
     // The whole text must be digits ("" reads as nothing done). A value above
     // 4294967295 saturates to 4294967295. Returns 1 when a number was read,
-    // 0 when the text is no number (oValue untouched), -1 for another format.
+    // 0 when the text is no number (oValue untouched), -1 for another format
+    // or a null oValue.
     //   "0042" => 42, 1;   "12a" => 0;   "99999999999" => 4294967295, 1
     int ConvertToNum(unsigned int* oValue, const char* iFormat) const;
 
@@ -163,10 +183,12 @@ private:
 
     std::u32string _chars;
     mutable std::string _utf8;
-    mutable bool _utf8Valid = false;
+    mutable bool _utf8Valid = true;  // the empty view of an empty string is valid
 };
 
 KIVXAL_EXPORT KivUnicodeString operator+(const KivUnicodeString& iLeft, const KivUnicodeString& iRight);
+// Appends to a temporary left side in place, so that a + b + c copies a once.
+KIVXAL_EXPORT KivUnicodeString operator+(KivUnicodeString&& iLeft, const KivUnicodeString& iRight);
 
 namespace std {
 template <> struct hash<KivUnicodeString> {

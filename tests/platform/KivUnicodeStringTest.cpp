@@ -196,6 +196,11 @@ TEST(KivUnicodeString, AppendAndConcatenate) {
     EXPECT_EQ(text.Append(text), "abab");
     EXPECT_EQ(text += KivUnicodeString("\xC3\xA9"), "abab\xC3\xA9");
     EXPECT_EQ(KivUnicodeString("x") + KivUnicodeString(), "x");
+    const KivUnicodeString dir("d\xC3\xA9"), name("n\xFF");
+    const KivUnicodeString path = dir + "/" + name + KivUnicodeString() + "." + "txt";
+    EXPECT_STREQ(path.ConvertToChar(), "d\xC3\xA9/n\xFF.txt");
+    EXPECT_EQ(dir, "d\xC3\xA9");
+    EXPECT_EQ("/" + dir, "/d\xC3\xA9");
     EXPECT_EQ(text.GetLengthInChar(), 5);
 }
 
