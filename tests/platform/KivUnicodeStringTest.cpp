@@ -101,6 +101,9 @@ TEST(KivUnicodeString, ConstructionAndAssignment) {
     text = none;
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_STREQ(text.ConvertToChar(), "");
+    text = "self";
+    text = text.ConvertToChar();  // the text lives in the string being assigned
+    EXPECT_EQ(text, "self");
     EXPECT_EQ(KivUnicodeString(KivUnicodeChar('/'), 3), "///");
     EXPECT_TRUE(KivUnicodeString(KivUnicodeChar('/'), 0).IsEmpty());
     EXPECT_TRUE(KivUnicodeString(KivUnicodeChar('/'), -4).IsEmpty());
