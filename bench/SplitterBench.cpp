@@ -90,6 +90,17 @@ void BM_StringViewCount(benchmark::State& ioState) {
 }
 BENCHMARK(BM_StringViewCount)->Unit(benchmark::kMillisecond);
 
+// A path-sized text, the common case of the path object.
+void BM_SeperateStringsShort(benchmark::State& ioState) {
+    const KivUnicodeString text("home,user,projets,r\xC3\xA9sultats,2024,rapport.txt");
+    for (auto _ : ioState) {
+        KivListValKivUnicodeString pieces;
+        benchmark::DoNotOptimize(KivXalStringSplitter::SeperateStrings(text, ',', &pieces));
+        benchmark::DoNotOptimize(pieces.Size());
+    }
+}
+BENCHMARK(BM_SeperateStringsShort);
+
 }  // namespace
 
 BENCHMARK_MAIN();

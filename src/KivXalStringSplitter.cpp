@@ -21,10 +21,13 @@ KivXalStringSplitter::KivXalStringSplitter(KivXalStringSplitter&& iOther)
 
 KivXalStringSplitter::~KivXalStringSplitter() = default;
 
-// One scan over the characters: each run between two separators (or the ends)
-// that is not empty is a piece.
+// Each run between two separators (or the ends) that is not empty is a piece,
+// found in one scan over the characters. An empty list is first sized by a
+// counting scan, which costs less than letting it grow; a list that already
+// holds entries grows as usual, so collecting many strings into it stays linear.
 int KivXalStringSplitter::SeperateStrings(const KivUnicodeString& iString, KivUnicodeChar iSeparator,
                                           KivListValKivUnicodeString* oPieces) {
+    if (oPieces && oPieces->Size() == 0) oPieces->Reserve(SeperateStrings(iString, iSeparator, nullptr));
     const std::u32string& chars = iString.GetCodePoints();
     const char32_t separator = iSeparator.GetCode();
     const std::size_t length = chars.size();
