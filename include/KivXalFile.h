@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class KIVXAL_EXPORT KivXalFile {
 public:
@@ -128,7 +129,18 @@ public:
                                                                             int iDepth);
 
 private:
+    class DirectorySearch;
+
     bool IsOnlyDirOrFullFileWithPath(int iDesc) const;
+    // The separator Get joins with: _dirSep, else the one the directory uses.
+    const KivUnicodeString& JoinSeparator() const;
+    static const KivUnicodeString& UniqueOrOSSeparator(const KivUnicodeString& iPath);
+    void SplitWholePath(KivUnicodeString&& iPath);
+    void SplitExtension();
+    // Rewrites _dir to iSeparator and reduces doubled separators.
+    void NormalizeDirectory(const KivUnicodeString& iSeparator);
+    // The name is followed by a dot that the empty extension does not show.
+    bool HasNameDot() const { return _trailingDot && _ext.IsEmpty(); }
 
     static KivUnicodeString _empty;
 
@@ -141,6 +153,9 @@ private:
     // The name ended with a dot ("archive."): name and extension together
     // are written with that dot again.
     bool _trailingDot = false;
+    // Shared by the copies of an object with an open file: the last holder
+    // to close it closes the descriptor.
+    std::shared_ptr<const void> _fileHolders;
 };
 
 #endif
