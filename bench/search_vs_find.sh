@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# usage: search_vs_find.sh BUILD [TREE]
+# Makes TREE (default /tmp/kivxal-tree) with make_tree.py 5000 40 4 unless it
+# exists, checks that both forms of the directory search list exactly the
+# files `find -L TREE -type f` lists, then times them against find -L and the
+# walk floor. BUILD is a release build folder of the library.
+set -eu
+BUILD=$1
+tree=${2:-/tmp/kivxal-tree}
+. "$(dirname "$0")/common.sh"
+[ -d "$tree" ] || python3 "$shared/make_tree.py" "$tree" 5000 40 4
+
+export LC_ALL=C
+check() { # label command...
+    if cmp -s <("${@:2}" | sort) <(find -L "$tree" -type f | sort); then
+        echo "$1: same files as find -L"
+    else
+        echo "$1: DIFFERS from find -L" >&2
+        exit 1
+    fi
+}
+check "filter form" "$ours/search_print" filter "$tree"
+check "text form" "$ours/search_print" text "$tree"
+
+"$shared/compare.sh" -n "${ROUNDS:-15}" "$ours/search_print filter $tree" "find -L $tree -type f"
+"$shared/compare.sh" -n "${ROUNDS:-15}" "$ours/search_print text $tree" "find -L $tree -type f"
+"$shared/compare.sh" -n "${ROUNDS:-15}" "$ours/search_print filter $tree" "$peers/walk_floor $tree"
