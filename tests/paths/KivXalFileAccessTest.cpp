@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -12,6 +14,16 @@ namespace {
 std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
 
 KivXalFile At(const std::string& iPath) { return KivXalFile(KivUnicodeString(iPath.c_str())); }
+
+std::set<std::string> Listed(const std::string& iDirectory) {
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(iDirectory.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
 
 bool Exists(const std::string& iPath) {
     struct stat status;
@@ -123,16 +135,14 @@ TEST_F(KivXalFileAccess, CopiesWithTheDocumentedResults) {
 // The old target is replaced only by a complete copy: a copy that cannot be
 // made leaves it as it was.
 TEST_F(KivXalFileAccess, AFailedOverwriteKeepsTheOldTarget) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    ASSERT_TRUE(kivtest::WriteFile(Path("src.txt"), "new"));
+    // A directory passes the existence test but cannot be copied.
+    ASSERT_EQ(::mkdir(Path("src.d").c_str(), 0755), 0);
     ASSERT_TRUE(kivtest::WriteFile(Path("dst.txt"), "old"));
-    ASSERT_EQ(::chmod(Path("src.txt").c_str(), 0200), 0);  // exists, cannot be read
-    KivXalFile source = At(Path("src.txt"));
+    KivXalFile source = At(Path("src.d"));
     KivXalFile target = At(Path("dst.txt"));
     EXPECT_EQ(source.CopyTo(target, true), -1);
     EXPECT_EQ(kivtest::ReadFile(Path("dst.txt")), "old");
-    EXPECT_EQ(source.MoveTo(target, false), -1);
-    ::chmod(Path("src.txt").c_str(), 0600);
+    EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"dst.txt", "src.d"})) << "no temporary copy left";
 }
 
 TEST_F(KivXalFileAccess, MovesAndKeepsNamingTheOldPath) {

@@ -182,7 +182,8 @@ TEST_F(KivXalFileNormalize, ReducesSeparatorsWithoutTheFileSystem) {
 
     KivXalFile refused(KivUnicodeString("a\\\\b/c"));
     EXPECT_EQ(refused.Normalize(";"), KivXalFile::Nothing);
-    EXPECT_EQ(Part(refused, 7), "a\\\\b/c");
+    EXPECT_EQ(Part(refused, 1), "a\\\\b");
+    EXPECT_EQ(Part(refused, 2), "c");
 }
 
 TEST_F(KivXalFileNormalize, IsAnswersFromTheFileSystem) {
