@@ -1,6 +1,7 @@
 // File and directory services of the platform. Paths are KivUnicodeString;
-// their 8-bit text is handed to the system unchanged. Results below 0 mean
-// failure; the system's error values are not passed on.
+// their 8-bit text is handed to the system unchanged. A path holding a NUL
+// character is refused (the system would act on the part before it).
+// Results below 0 mean failure; the system's error values are not passed on.
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 
@@ -33,7 +34,10 @@ KIVXAL_EXPORT int KivFClose(unsigned int iFd);
 // Copies iFrom to iTo byte for byte, keeping iFrom's permission bits. The copy
 // is written under a temporary name beside iTo and renamed into place, so iTo
 // is never seen half-written; a failed copy leaves no temporary file. An
-// existing iTo is replaced. iReserved is unused. 0 done, -1 failure.
+// existing iTo is replaced (a link at iTo is replaced, not followed). Only the
+// read, write and execute bits are kept (no set-user-id, set-group-id or
+// sticky bit). The copy is not flushed to disk. iReserved is unused.
+// 0 done, -1 failure.
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved);
 
 // Access test: iMode 0 exists, 4 read, 2 write, 1 execute (may be or-ed).
@@ -41,8 +45,11 @@ KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString
 KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iReserved);
 // Removes a file. 0 done, -1 failure.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
-// Renames iFrom to iTo, replacing iTo; across file systems it copies, then
-// removes iFrom. 0 done, -1 failure.
+// Renames iFrom to iTo, replacing iTo; across file systems it copies (files
+// only), then removes iFrom. A move across file systems is all or nothing:
+// the copy is made beside iTo, iFrom removed, and only then is the copy put in
+// place, so a source that cannot be removed leaves iTo as it was.
+// 0 done, -1 failure.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo);
 // Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
 KIVXAL_EXPORT int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int iReserved);
@@ -81,6 +88,7 @@ KIVXAL_EXPORT KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivD
 // *oEnd to 1, releases the handle and returns 0. A read error does the same
 // but returns -1. oKind, when given, receives the entry's kind as far as the
 // directory tells it. Entries "." and ".." are delivered like the others.
+// A name longer than KivMaxEntryName - 1 bytes is skipped, never cut.
 KIVXAL_EXPORT int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd,
                                    KivEntryKind* oKind = nullptr);
 

@@ -1,5 +1,6 @@
 // Trace channels of the platform: each message is one line on standard error,
-// "[<channel>] <message>".
+// "[<channel>] <message>", written with one call. Line breaks inside a
+// message become spaces.
 #ifndef RynSysTrace_h
 #define RynSysTrace_h
 
