@@ -92,3 +92,4 @@ void BM_ParseAndQueryEveryName(benchmark::State& ioState) {
 
 BENCHMARK(BM_Parse)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndQueryEveryName)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

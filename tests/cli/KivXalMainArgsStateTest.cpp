@@ -124,7 +124,7 @@ TEST(KivXalMainArgsState, ParsesLazilyFromTheCallersVector) {
 }
 
 TEST(KivXalMainArgsState, CopiesAndMovesAnswerFromStoredResults) {
-    ArgVector vector{"-I", "a", "-zz", "p", "q", "-I", "b", "loose"};
+    ArgVector vector{"-I", "a", "-zz", "p", "q", "-I", "b", "c", "-v", "loose"};
     KivXalMainArgs parsed;
     parsed.AddArg("I", 2);
     parsed.AddArg("v", 0);
@@ -150,9 +150,10 @@ TEST(KivXalMainArgsState, CopiesAndMovesAnswerFromStoredResults) {
     for (auto& object : objects) {
         SCOPED_TRACE(object.first);
         KivXalMainArgs& args = *object.second;
-        EXPECT_EQ((Strings{"a", "b"}), ValuesOf(args, "I"));
-        EXPECT_EQ((Strings{"p", "q", "loose"}), ValuesOf(args, "zz"));
-        EXPECT_EQ(kNotGiven, ValuesOf(args, "v"));
+        EXPECT_EQ((Strings{"a", "b", "c"}), ValuesOf(args, "I"));
+        EXPECT_EQ((Strings{"p", "q"}), ValuesOf(args, "zz"));
+        EXPECT_EQ(Strings{"loose"}, Unclassified(args));
+        EXPECT_EQ(Strings{"<no values>"}, ValuesOf(args, "v"));
         EXPECT_EQ(kNotGiven, ValuesOf(args, "other"));
         EXPECT_EQ(kNotGiven, ValuesOf(args, "x"));
     }
