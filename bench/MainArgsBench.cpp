@@ -1,5 +1,5 @@
 // Cost of parsing large command lines: the time per token should stay flat
-// from 10^4 to 10^6 tokens.
+// from 10^4 to 10^6 tokens, apart from what the reference below also shows.
 #include "KivXalMainArgs.h"
 
 #include <benchmark/benchmark.h>
@@ -88,8 +88,22 @@ void BM_ParseAndQueryEveryName(benchmark::State& ioState) {
     ioState.SetItemsProcessed(ioState.iterations() * ioState.range(0));
 }
 
+// Reference: only turns every token into a string and keeps it, the least
+// any parse must do. Past the processor's cache this alone grows faster than
+// the token count, so compare the parse with it.
+void BM_KeepTokensAsStrings(benchmark::State& ioState) {
+    CommandLine& line = CommandLineOf(static_cast<int>(ioState.range(0)));
+    for (auto _ : ioState) {
+        KivListValKivUnicodeString tokens;
+        for (std::size_t i = 1; i < line.texts.size(); ++i) tokens.Append(KivUnicodeString(line.argv[i]));
+        benchmark::DoNotOptimize(tokens.Size());
+    }
+    ioState.SetItemsProcessed(ioState.iterations() * ioState.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_KeepTokensAsStrings)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndQueryEveryName)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -15,7 +15,6 @@
 #include "KivUnicodeString.h"
 
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 class KIVXAL_EXPORT KivXalMainArgs {
@@ -64,11 +63,11 @@ private:
     bool ParseTokens(ParseState& ioState);
     bool ParseNameToken(const KivUnicodeString& iRest, ParseState& ioState);
     bool ParseGroup(const KivUnicodeString& iRest, ParseState& ioState);
-    void ParsePlainToken(KivUnicodeString&& iToken, ParseState& ioState);
+    void ParsePlainToken(KivUnicodeString&& iToken, int iPosition, ParseState& ioState);
     void MarkGiven(int iIndex);
     int RegisterName(const KivUnicodeString& iName);
     int FindName(const KivUnicodeString& iName) const;
-    void LayOutValues(ParseState& ioState);
+    void LayOutValues(const ParseState& iState);
     void CopyAllButPrefixesFrom(const KivXalMainArgs& iOther);
 
     KivString _prefix;

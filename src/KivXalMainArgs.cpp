@@ -1,5 +1,7 @@
 #include "KivXalMainArgs.h"
 
+#include <utility>
+
 namespace {
 
 bool BeginsWith(const KivUnicodeString& iText, const KivUnicodeString& iStart) {
@@ -11,15 +13,16 @@ const int kLongEntryLength = 30;
 
 }  // namespace
 
-// What one parse carries from token to token. Values are gathered here with
-// the index of their argument and laid out into _values once at the end, so
-// a parse costs time linear in the number of tokens.
+// What one parse carries from token to token. The vector positions of the
+// values are gathered per argument and the values are made from them once,
+// in their final order, at the end, so a parse costs time linear in the
+// number of tokens.
 struct KivXalMainArgs::ParseState {
     KivUnicodeString prefix;
     KivUnicodeString invalidStart1;
     KivUnicodeString invalidStart2;
     int current = 0;
-    std::vector<std::pair<int, KivUnicodeString>> pendingValues;
+    std::vector<std::vector<int>> valuesByArg;  // [index - 1]: vector positions
 };
 
 KivXalMainArgs::KivXalMainArgs()
@@ -105,7 +108,7 @@ bool KivXalMainArgs::ParseTokens(ParseState& ioState) {
     for (int i = 1; i < _argc; ++i) {
         KivUnicodeString token(_argv[i]);
         if (!BeginsWith(token, ioState.prefix)) {
-            ParsePlainToken(std::move(token), ioState);
+            ParsePlainToken(std::move(token), i, ioState);
             continue;
         }
         int prefixLength = ioState.prefix.GetLengthInChar();
@@ -115,7 +118,7 @@ bool KivXalMainArgs::ParseTokens(ParseState& ioState) {
     return true;
 }
 
-void KivXalMainArgs::ParsePlainToken(KivUnicodeString&& iToken, ParseState& ioState) {
+void KivXalMainArgs::ParsePlainToken(KivUnicodeString&& iToken, int iPosition, ParseState& ioState) {
     int k = ioState.current;
     if (k == 0) {
         _unclassified.Append(std::move(iToken));
@@ -127,7 +130,8 @@ void KivXalMainArgs::ParsePlainToken(KivUnicodeString&& iToken, ParseState& ioSt
         ioState.current = 0;
         return;
     }
-    ioState.pendingValues.emplace_back(k, std::move(iToken));
+    if (static_cast<int>(ioState.valuesByArg.size()) < k) ioState.valuesByArg.resize(_argNames.Size());
+    ioState.valuesByArg[k - 1].push_back(iPosition);
     ++_argCounts[k];
 }
 
@@ -188,9 +192,9 @@ int KivXalMainArgs::FindName(const KivUnicodeString& iName) const {
     return found == _nameIndex.end() ? 0 : found->second;
 }
 
-// Groups the gathered values by argument index, in command-line order within
-// one argument, and records where each argument's values start.
-void KivXalMainArgs::LayOutValues(ParseState& ioState) {
+// Lays the gathered values out by ascending argument index and records where
+// each argument's values start.
+void KivXalMainArgs::LayOutValues(const ParseState& iState) {
     int nbArgs = _argCounts.Size();
     _valueStarts.assign(nbArgs, 0);
     int total = 0;
@@ -198,13 +202,11 @@ void KivXalMainArgs::LayOutValues(ParseState& ioState) {
         _valueStarts[k - 1] = total;
         if (_argCounts[k] > 0) total += _argCounts[k];
     }
-    std::vector<int> next(_valueStarts);
-    std::vector<KivUnicodeString> laidOut(total);
-    for (auto& value : ioState.pendingValues) laidOut[next[value.first - 1]++] = std::move(value.second);
-    ioState.pendingValues.clear();
     _values.RemoveAll();
     _values.Reserve(total);
-    for (auto& value : laidOut) _values.Append(std::move(value));
+    for (const std::vector<int>& positions : iState.valuesByArg) {
+        for (int position : positions) _values.Append(KivUnicodeString(_argv[position]));
+    }
 }
 
 bool KivXalMainArgs::IsArgSet(KivUnicodeString iName, int& oNbValues) {
