@@ -15,6 +15,14 @@
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
+// The directory around which SplitDevPath cuts a path: the nearest directory
+// whose name ends in ".tst" (any letter case), or the directory holding it.
+enum KivXalDevPathElement : int { dpTstParent = 0, dpTstDir = 1 };
+
+// Parts of the path that SplitDevPath returns (bits of its mask, in this
+// order): the directories above the element, its name, the ones below it.
+enum KivXalDevPathPart : int { dpAbove = 2, dpElement = 4, dpBelow = 8 };
+
 class KIVXAL_EXPORT KivXalStringSplitter {
 public:
     // Cuts iString at iSeparator into _pieces. iString is not copied: it must
@@ -70,6 +78,19 @@ public:
     //   ("x;y", ';', ".")       => 0
     static int FindPosition(const KivUnicodeString& iString, KivUnicodeChar iSeparator,
                             KivUnicodeString iSubString);
+
+    // The parts of iPath selected by iParts around the nearest ".tst"
+    // directory (dpTstDir) or the directory holding it (dpTstParent), joined
+    // with the path's own separator. The whole path is taken as directories;
+    // its first component is never examined. Empty when no element is found,
+    // for another iElement, or when iParts selects none of the three parts.
+    // For "D:\ws\app.tst\src\main.cpp":
+    //   dpTstDir,    dpAbove                    => "D:\ws"
+    //   dpTstDir,    dpElement | dpBelow        => "app.tst\src\main.cpp"
+    //   dpTstParent, dpElement                  => "ws"
+    //   dpTstParent, dpAbove | dpBelow          => "D:\app.tst\src\main.cpp"
+    //   dpTstDir,    dpAbove | dpElement | dpBelow => the whole path
+    static KivUnicodeString SplitDevPath(const KivUnicodeString& iPath, KivXalDevPathElement iElement, int iParts);
 
     // The string given to the constructor (not owned).
     const KivUnicodeString& _text;

@@ -1,10 +1,54 @@
 #include "KivXalStringSplitter.h"
 
+#include "KivXalFile.h"
+
 #include <string>
 
 namespace {
 bool Occurs(const KivUnicodeString& iText, const KivUnicodeString& iSubString) {
     return iText.SearchSubString(iSubString, 0, SearchForward) >= 0;
+}
+
+// A component whose last four characters are ".tst", in any letter case.
+bool IsTstName(const KivUnicodeString& iComponent) {
+    const int length = iComponent.GetLengthInChar();
+    return length >= 4 && iComponent.SubString(length - 4, 4).Compare(".tst") > 0;
+}
+
+// Where a development path is cut: the element, the directory text above it
+// and the components passed below it, deepest first, in a path object.
+struct DevPathCut {
+    KivUnicodeString above;
+    KivUnicodeString element;
+    KivXalFile below;
+};
+
+// Walks iWalk up to the nearest ".tst" directory (or its holder); false when
+// the walk runs out of separators first.
+bool FindDevPathElement(KivXalFile& ioWalk, KivXalDevPathElement iElement, DevPathCut& ioCut) {
+    KivUnicodeString component;
+    for (;;) {
+        if (!ioWalk.ChangeUpDirectory(&component)) return false;
+        const bool isTst = IsTstName(component);
+        if (isTst && iElement == dpTstDir) break;
+        ioCut.below.AddDirectoryToPath(component);
+        if (isTst && iElement == dpTstParent) {
+            if (!ioWalk.ChangeUpDirectory(&component)) return false;
+            break;
+        }
+    }
+    ioCut.element = component;
+    ioCut.above = ioWalk.Get(KivXalFile::Dir);
+    return true;
+}
+
+// Adds the components below the element to ioResult in path order, taking
+// them off the end of the deepest-first list.
+void AddBelowInPathOrder(KivXalFile& ioBelow, KivXalFile& ioResult) {
+    KivUnicodeString component;
+    while (ioBelow.ChangeUpDirectory(&component)) ioResult.AddDirectoryToPath(component);
+    const KivUnicodeString last = ioBelow.Get(KivXalFile::Dir);
+    if (!last.IsEmpty()) ioResult.AddDirectoryToPath(last);
 }
 }  // namespace
 
@@ -77,4 +121,19 @@ int KivXalStringSplitter::FindPosition(const KivUnicodeString& iString, KivUnico
     for (int i = 1; i <= pieces.Size(); ++i)
         if (Occurs(pieces[i], iSubString)) return i;
     return 0;
+}
+
+KivUnicodeString KivXalStringSplitter::SplitDevPath(const KivUnicodeString& iPath, KivXalDevPathElement iElement,
+                                                    int iParts) {
+    KivXalFile walk(iPath, KivUnicodeString());
+    // What the walk records at its first move up; an empty path object built
+    // from the separator alone records it as well.
+    const KivUnicodeString separator = KivXalFile::GetUniqueOrOSSeparator(walk.Get(KivXalFile::Dir));
+    DevPathCut cut{KivUnicodeString(), KivUnicodeString(), KivXalFile(separator)};
+    if (!FindDevPathElement(walk, iElement, cut)) return KivUnicodeString();
+    KivXalFile result(separator);
+    if (iParts & dpAbove) result.AddDirectoryToPath(cut.above);
+    if (iParts & dpElement) result.AddDirectoryToPath(cut.element);
+    if (iParts & dpBelow) AddBelowInPathOrder(cut.below, result);
+    return result.Get(KivXalFile::Dir);
 }
