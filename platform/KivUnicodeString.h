@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 // Search direction of KivUnicodeString::SearchSubString.
 enum KivSearchMode { SearchForward = 1, SearchBackward = 2 };
@@ -64,6 +65,8 @@ public:
     KivUnicodeString(const char* iText, std::size_t iLength);
     // iCount copies of iChar; iCount <= 0 gives the empty string.
     KivUnicodeString(const KivUnicodeChar& iChar, int iCount);
+    // Takes over a sequence of code points (no conversion, no copy when moved in).
+    explicit KivUnicodeString(std::u32string iCodePoints) : _chars(std::move(iCodePoints)) {}
     KivUnicodeString(const KivUnicodeString&);
     KivUnicodeString(KivUnicodeString&&) noexcept;
     KivUnicodeString& operator=(const KivUnicodeString&);

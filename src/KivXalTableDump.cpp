@@ -1,0 +1,261 @@
+#include "KivXalTableDump.h"
+
+#include "KivCheck.h"
+#include "KivXalRowText.h"
+#include "KivXalTraces.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using KivXalRowText::kNewline;
+
+namespace {
+
+void ReportFailed(const char* iExpression, int iLine)
+{
+    Check_TRUE_Failed__(iExpression, __FILE__, iLine, nullptr);
+}
+
+// Number of fill spaces for a cell of iLength in a column of iWidth.
+std::size_t FillLength(std::size_t iLength, int iWidth)
+{
+    const std::size_t width = iWidth >= 1 ? static_cast<std::size_t>(iWidth) : 0;
+    return width > iLength ? width - iLength : 0;
+}
+
+// Appends iLength characters of iText from iStart, padded to iWidth; only
+// the two low bits of iAlign count, and only aRight puts the fill first.
+void AppendAligned(std::u32string& ioOut, const std::u32string& iText, std::size_t iStart, std::size_t iLength,
+                   int iWidth, int iAlign)
+{
+    const std::size_t fill = FillLength(iLength, iWidth);
+    const bool right = (iAlign & 3) == KivXalTableDump::aRight;
+    if (right)
+        ioOut.append(fill, U' ');
+    ioOut.append(iText, iStart, iLength);
+    if (!right)
+        ioOut.append(fill, U' ');
+}
+
+// Length of the longest row of iText.
+int LongestRow(const KivUnicodeString& iText)
+{
+    int longest = 0;
+    for (int start = 0;;) {
+        const int end = KivXalRowText::RowEnd(iText, start);
+        longest = std::max(longest, end - start);
+        if (end >= iText.GetLengthInChar())
+            return longest;
+        start = end + 1;
+    }
+}
+
+KivUnicodeString& FallbackColumn()
+{
+    static KivUnicodeString fallback;
+    return fallback;
+}
+
+}  // namespace
+
+KivXalTableDump::KivXalTableDump(align iAlign) : _separator(" ")
+{
+    AddColumn(iAlign);
+}
+
+KivXalTableDump::~KivXalTableDump() = default;
+
+bool KivXalTableDump::IsColumnIndex(int iColumnIndex) const
+{
+    return iColumnIndex >= 1 && iColumnIndex <= _columns.Size();
+}
+
+bool KivXalTableDump::AddColumn(align iAlign)
+{
+    _columns.Append(KivUnicodeString());
+    _widths.Append(0);
+    _alignments.Append(iAlign);
+    const int rows = GetNbRows();
+    if (rows >= 2)
+        _columns[_columns.Size()] = KivUnicodeString(KivUnicodeChar(kNewline), rows - 1);
+    return true;
+}
+
+bool KivXalTableDump::RemoveColumn(int iColumnIndex)
+{
+    if (!IsColumnIndex(iColumnIndex))
+        return false;
+    if (_columns.Size() == 1) {
+        _columns[1] = KivUnicodeString();
+        return true;
+    }
+    _columns.RemovePosition(iColumnIndex);
+    _widths.RemovePosition(iColumnIndex);
+    _alignments.RemovePosition(iColumnIndex);
+    return true;
+}
+
+bool KivXalTableDump::NextRow()
+{
+    const KivUnicodeChar newline(kNewline);
+    for (int column = 1; column <= _columns.Size(); ++column)
+        _columns[column].Append(newline);
+    return true;
+}
+
+bool KivXalTableDump::InsertRow(int iIndex)
+{
+    if (iIndex < 1 || iIndex > GetNbRows() + 1) {
+        ReportFailed("1<=iIndex && iIndex<=GetNbRows()+1", __LINE__);
+        return false;
+    }
+    const KivUnicodeString newline(KivUnicodeChar(kNewline), 1);
+    for (int column = 1; column <= _columns.Size(); ++column) {
+        KivUnicodeString& text = _columns[column];
+        const int start = KivXalRowText::RowStart(text, iIndex);
+        text.Insert(start < 0 ? text.GetLengthInChar() : start, newline);
+    }
+    return true;
+}
+
+bool KivXalTableDump::AddToColumn(int iColumnIndex, const KivUnicodeString& iText)
+{
+    if (KivXalRowText::NextNewline(iText, 0) >= 0) {
+        ReportFailed("0>iText.SearchSubString(\"\\n\")", __LINE__);
+        return false;
+    }
+    if (!IsColumnIndex(iColumnIndex)) {
+        ReportFailed("iColumnIndex>=1&& iColumnIndex<=_columns.Size()", __LINE__);
+        return false;
+    }
+    const int width = GetSizelLastRow(iColumnIndex) + iText.GetLengthInChar();
+    _columns[iColumnIndex].Append(iText);
+    if (width > _widths[iColumnIndex])
+        _widths[iColumnIndex] = width;
+    return true;
+}
+
+bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUnicodeString& iText)
+{
+    if (!IsColumnIndex(iColumnIndex)) {
+        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
+        return false;
+    }
+    if (iRowIndex < 1 || iRowIndex > GetNbRows()) {
+        ReportFailed("1<=iRowIndex && iRowIndex<=GetNbRows()", __LINE__);
+        return false;
+    }
+    KivUnicodeString& text = _columns[iColumnIndex];
+    const int start = KivXalRowText::RowStart(text, iRowIndex);
+    if (start < 0)  // a column made shorter through GetColumn
+        return false;
+    const int end = KivXalRowText::RowEnd(text, start);
+    text.Insert(end, iText);
+    const int width = end - start + iText.GetLengthInChar();
+    if (width > _widths[iColumnIndex])
+        _widths[iColumnIndex] = width;
+    return true;
+}
+
+bool KivXalTableDump::GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString& oCell) const
+{
+    if (!IsColumnIndex(iColumnIndex)) {
+        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
+        return false;
+    }
+    if (iRowIndex < 1 || iRowIndex > GetNbRows()) {
+        ReportFailed("1<=iRowIndex && iRowIndex<=GetNbRows()", __LINE__);
+        return false;
+    }
+    const KivUnicodeString& text = _columns[iColumnIndex];
+    const int start = KivXalTraces::PositionOnRowWithNb(text, iRowIndex, KivXalTraces::rBegin);
+    if (start < 0)
+        return false;
+    const int end = KivXalTraces::PositionOnRowWithNb(text, iRowIndex, KivXalTraces::rEnd);
+    if (end < 0 || end == start)
+        return false;
+    oCell = text.SubString(start, end - start);
+    return true;
+}
+
+KivUnicodeString& KivXalTableDump::GetColumn(int iColumnIndex)
+{
+    KivUnicodeString& fallback = FallbackColumn();
+    fallback = KivUnicodeString();
+    if (!IsColumnIndex(iColumnIndex)) {
+        ReportFailed("iColumnIndex>=1 && iColumnIndex<=_columns.Size()", __LINE__);
+        return fallback;
+    }
+    return _columns[iColumnIndex];
+}
+
+int KivXalTableDump::GetNbRows() const
+{
+    return GetNbRows(_columns[1]);
+}
+
+int KivXalTableDump::GetNbRows(const KivUnicodeString& iText)
+{
+    return KivXalTraces::GetNbRows(iText);
+}
+
+int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const
+{
+    if (!IsColumnIndex(iColumnIndex)) {
+        ReportFailed("iColumnIndex >= 1 && iColumnIndex <= _columns.Size()", __LINE__);
+        return 0;
+    }
+    // Searched from the end: the cost is the length of the last row only.
+    const std::u32string& text = _columns[iColumnIndex].GetCodePoints();
+    const std::size_t newline = text.rfind(kNewline);
+    return static_cast<int>(newline == std::u32string::npos ? text.size() : text.size() - newline - 1);
+}
+
+bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex)
+{
+    if (!IsColumnIndex(iColumnIndex)) {
+        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
+        return false;
+    }
+    _widths[iColumnIndex] = LongestRow(_columns[iColumnIndex]);
+    return true;
+}
+
+KivUnicodeString KivXalTableDump::Dump() const
+{
+    const int rows = GetNbRows();
+    const std::size_t columns = static_cast<std::size_t>(_columns.Size());
+    const std::u32string& separator = _separator.GetCodePoints();
+
+    struct Cursor {
+        const std::u32string* text;
+        std::size_t next;  // start of the column's next row
+        int width;
+        int alignment;
+    };
+    std::vector<Cursor> cursors;
+    cursors.reserve(columns);
+    std::size_t lineLength = 0;
+    for (int column = 1; column <= static_cast<int>(columns); ++column) {
+        cursors.push_back({&_columns[column].GetCodePoints(), 0, _widths[column], _alignments[column]});
+        lineLength += FillLength(0, _widths[column]) + separator.size();
+    }
+
+    // Exact when every cell fits its column's width, as the table's own operations keep it.
+    std::u32string out;
+    out.reserve(static_cast<std::size_t>(rows) * (lineLength + 1));
+    for (int row = 1; row <= rows; ++row) {
+        if (row > 1)
+            out.push_back(kNewline);
+        for (Cursor& cursor : cursors) {
+            const std::u32string& text = *cursor.text;
+            const std::size_t newline = text.find(kNewline, cursor.next);
+            const std::size_t end = newline == std::u32string::npos ? text.size() : newline;
+            AppendAligned(out, text, cursor.next, end - cursor.next, cursor.width, cursor.alignment);
+            cursor.next = newline == std::u32string::npos ? text.size() : newline + 1;
+            out += separator;
+        }
+    }
+    return KivUnicodeString(std::move(out));
+}
