@@ -1,0 +1,77 @@
+// Helpers of the report tests: texts written with '|' for the newline, and
+// capture of failed-check reports.
+#ifndef ReportsTestSupport_h
+#define ReportsTestSupport_h
+
+#include "KivCheck.h"
+#include "KivUnicodeString.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace reportstest {
+
+// "a|b" is the two-row text a, newline, b.
+inline KivUnicodeString Rows(std::string iBars)
+{
+    std::replace(iBars.begin(), iBars.end(), '|', '\n');
+    return KivUnicodeString(iBars.c_str());
+}
+
+inline std::string Bars(const KivUnicodeString& iText)
+{
+    std::string text = iText.ConvertToChar();
+    std::replace(text.begin(), text.end(), '\n', '|');
+    return text;
+}
+
+inline std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
+
+struct CheckReport {
+    std::string expression;
+    std::string file;
+};
+
+// Collects the failed checks reported while it lives.
+class CheckCapture {
+public:
+    CheckCapture()
+    {
+        Reports().clear();
+        _previous = KivSetCheckHandler(&Record);
+    }
+    CheckCapture(const CheckCapture&) = delete;
+    CheckCapture& operator=(const CheckCapture&) = delete;
+    ~CheckCapture() { KivSetCheckHandler(_previous); }
+
+    // Expressions reported so far, then forgets them.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> expressions;
+        for (const CheckReport& report : Reports())
+            expressions.push_back(report.expression);
+        Reports().clear();
+        return expressions;
+    }
+    const std::vector<CheckReport>& All() const { return Reports(); }
+
+private:
+    static std::vector<CheckReport>& Reports()
+    {
+        static std::vector<CheckReport> reports;
+        return reports;
+    }
+    static void Record(const char* iExpression, const char* iFile, int)
+    {
+        Reports().push_back({iExpression ? iExpression : "", iFile ? iFile : ""});
+    }
+
+    KivCheckHandler _previous = nullptr;
+};
+
+using Expressions = std::vector<std::string>;
+
+}  // namespace reportstest
+
+#endif

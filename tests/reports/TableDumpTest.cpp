@@ -1,0 +1,326 @@
+#include "KivXalTableDump.h"
+#include "ReportsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace reportstest;
+
+namespace {
+
+using Table = KivXalTableDump;
+
+// Rows of the table's dump, '|' for the newline.
+std::string Dumped(const Table& iTable) { return Bars(iTable.Dump()); }
+
+TEST(TableDump, NewTableHasOneEmptyRow)
+{
+    Table table;
+    EXPECT_EQ(table.GetNbRows(), 1);
+    EXPECT_EQ(Text(table.Dump()), " ");  // an empty cell of width 0, then the separator
+}
+
+TEST(TableDump, WorkedExample)
+{
+    Table table(Table::aLeft);
+    table.AddColumn(Table::aRight);
+    EXPECT_TRUE(table.AddToColumn(1, "ab"));
+    EXPECT_TRUE(table.AddToColumn(2, "7"));
+    EXPECT_TRUE(table.NextRow());
+    EXPECT_TRUE(table.AddToColumn(1, "c"));
+    EXPECT_TRUE(table.AddToColumn(2, "123"));
+    EXPECT_EQ(Text(table.Dump()), "ab   7 \nc  123 ");
+}
+
+TEST(TableDump, WidthsCountCharactersAndNeverShrink)
+{
+    Table table;
+    table.AddToColumn(1, "\xC3\xA9");  // one character, two bytes
+    table.AddToColumn(1, "t");
+    table.NextRow();
+    table.AddToColumn(1, "x");
+    EXPECT_EQ(Dumped(table), "\xC3\xA9t |x  ");
+}
+
+TEST(TableDump, RowsAreAddedToEveryColumn)
+{
+    Table table;
+    table.AddColumn(Table::aLeft);
+    table.NextRow();
+    table.NextRow();
+    EXPECT_EQ(table.GetNbRows(), 3);
+    EXPECT_EQ(Bars(table.GetColumn(2)), "||");
+
+    // A column added later gets as many rows as the table has.
+    table.AddColumn(Table::aRight);
+    EXPECT_EQ(Bars(table.GetColumn(3)), "||");
+    EXPECT_EQ(table.GetNbRows(), 3);
+
+    ASSERT_TRUE(table.InsertRow(2));
+    for (int column = 1; column <= 3; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(Table::GetNbRows(table.GetColumn(column)), 4);
+    }
+}
+
+TEST(TableDump, InsertRowPlacesAnEmptyRow)
+{
+    const struct { int index; const char* first; const char* second; } cases[] = {
+        {1, "|a|b", "|1|2"},
+        {2, "a||b", "1||2"},
+        {3, "a|b|", "1|2|"},  // one past the end: an empty last row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        Table table;
+        table.AddColumn(Table::aRight);
+        table.AddToColumn(1, "a");
+        table.AddToColumn(2, "1");
+        table.NextRow();
+        table.AddToColumn(1, "b");
+        table.AddToColumn(2, "2");
+        CheckCapture checks;
+        EXPECT_TRUE(table.InsertRow(c.index));
+        EXPECT_EQ(Bars(table.GetColumn(1)), c.first);
+        EXPECT_EQ(Bars(table.GetColumn(2)), c.second);
+        EXPECT_TRUE(checks.Take().empty());
+    }
+}
+
+TEST(TableDump, InsertRowOnANewTableAndOutsideTheRows)
+{
+    Table table;
+    EXPECT_TRUE(table.InsertRow(1));
+    EXPECT_EQ(table.GetNbRows(), 2);
+    const int refused[] = {0, 4, -1};
+    for (int index : refused) {
+        SCOPED_TRACE(index);
+        CheckCapture checks;
+        EXPECT_FALSE(table.InsertRow(index));
+        EXPECT_EQ(checks.Take(), Expressions{"1<=iIndex && iIndex<=GetNbRows()+1"});
+        EXPECT_EQ(table.GetNbRows(), 2);
+    }
+}
+
+TEST(TableDump, AddToColumnRefusesNewlinesBeforeBadIndices)
+{
+    const char* const newline = "0>iText.SearchSubString(\"\\n\")";
+    const char* const index = "iColumnIndex>=1&& iColumnIndex<=_columns.Size()";
+    const struct { int column; const char* text; const char* report; } cases[] = {
+        {1, "a\nb", newline},
+        {3, "\n", newline},  // the newline report comes first
+        {0, "a", index},
+        {2, "a", index},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        Table table;
+        table.AddToColumn(1, "x");
+        CheckCapture checks;
+        EXPECT_FALSE(table.AddToColumn(c.column, c.text));
+        EXPECT_EQ(checks.Take(), Expressions{c.report});
+        EXPECT_EQ(Dumped(table), "x ");
+        EXPECT_EQ(table.GetNbRows(), 1);
+    }
+}
+
+TEST(TableDump, AppendToCellExtendsAnyCellAndWidensItsColumn)
+{
+    Table table;
+    table.AddToColumn(1, "ab");
+    table.NextRow();
+    table.AddToColumn(1, "c");
+    EXPECT_TRUE(table.AppendToCell(1, 1, "1"));
+    EXPECT_TRUE(table.AppendToCell(1, 2, "23"));  // the last row: the end of the string
+    EXPECT_EQ(Bars(table.GetColumn(1)), "ab1|c23");
+    EXPECT_EQ(Dumped(table), "ab1 |c23 ");
+    EXPECT_TRUE(table.AppendToCell(1, 2, "4"));
+    EXPECT_EQ(Dumped(table), "ab1  |c234 ");
+}
+
+TEST(TableDump, CellOperationsCheckColumnThenRow)
+{
+    const char* const column = "1<=iColumnIndex && iColumnIndex<=_columns.Size()";
+    const char* const row = "1<=iRowIndex && iRowIndex<=GetNbRows()";
+    const struct { int column; int row; const char* report; } cases[] = {
+        {0, 1, column}, {3, 1, column}, {0, 0, column}, {1, 0, row}, {2, 3, row},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+        Table table;
+        table.AddColumn(Table::aLeft);
+        table.AddToColumn(1, "a");
+        table.NextRow();
+        CheckCapture checks;
+        EXPECT_FALSE(table.AppendToCell(c.column, c.row, "z"));
+        EXPECT_EQ(checks.Take(), Expressions{c.report});
+        KivUnicodeString cell("kept");
+        EXPECT_FALSE(table.GetCell(c.column, c.row, cell));
+        EXPECT_EQ(checks.Take(), Expressions{c.report});
+        EXPECT_EQ(Text(cell), "kept");
+        EXPECT_EQ(Bars(table.GetColumn(1)), "a|");
+    }
+}
+
+TEST(TableDump, GetCellGivesOnlyNonEmptyCells)
+{
+    Table table;
+    KivUnicodeString cell("kept");
+    {
+        // A column that is still the empty string: the row lookup reports.
+        CheckCapture checks;
+        EXPECT_FALSE(table.GetCell(1, 1, cell));
+        ASSERT_EQ(checks.All().size(), 1u);
+        EXPECT_EQ(checks.All()[0].expression, "text.GetLengthInChar()>0");
+        EXPECT_NE(checks.All()[0].file.find("KivXalTraces"), std::string::npos);
+    }
+    table.AddToColumn(1, "x");
+    EXPECT_TRUE(table.GetCell(1, 1, cell));
+    EXPECT_EQ(Text(cell), "x");
+
+    table.NextRow();
+    table.NextRow();
+    table.AddToColumn(1, "z");
+    cell = "kept";
+    CheckCapture checks;
+    EXPECT_FALSE(table.GetCell(1, 2, cell));  // an empty cell between others
+    EXPECT_EQ(Text(cell), "kept");
+    EXPECT_TRUE(table.GetCell(1, 3, cell));
+    EXPECT_EQ(Text(cell), "z");
+    EXPECT_TRUE(checks.Take().empty());
+}
+
+// Right alignment is 2 in the two low bits; every other value renders left.
+TEST(TableDump, AlignmentUsesTheTwoLowBits)
+{
+    const struct { int stored; const char* expected; } cases[] = {
+        {0, "x   |abc "}, {1, "x   |abc "}, {2, "  x |abc "}, {3, "x   |abc "}, {6, "  x |abc "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Table table(static_cast<Table::align>(c.stored));
+        table.AddToColumn(1, "x");
+        table.NextRow();
+        table.AddToColumn(1, "abc");
+        EXPECT_EQ(Dumped(table), c.expected);
+    }
+}
+
+TEST(TableDump, RemoveColumnKeepsTheOthersWithTheirSettings)
+{
+    Table table(Table::aRight);
+    table.AddColumn(Table::aLeft);
+    table.AddColumn(Table::aRight);
+    table.AddToColumn(1, "a");
+    table.AddToColumn(2, "bbbb");
+    table.AddToColumn(3, "c");
+    table.NextRow();
+    table.AddToColumn(1, "aa");
+    table.AddToColumn(3, "cc");
+    EXPECT_TRUE(table.RemoveColumn(2));
+    EXPECT_EQ(Dumped(table), " a  c |aa cc ");
+}
+
+TEST(TableDump, RemovingTheOnlyColumnEmptiesItAndKeepsItsWidth)
+{
+    Table table(Table::aRight);
+    table.AddToColumn(1, "abc");
+    table.NextRow();
+    CheckCapture checks;
+    EXPECT_FALSE(table.RemoveColumn(0));  // refused without a report
+    EXPECT_FALSE(table.RemoveColumn(2));
+    EXPECT_TRUE(checks.Take().empty());
+    EXPECT_TRUE(table.RemoveColumn(1));
+    EXPECT_EQ(table.GetNbRows(), 1);
+    EXPECT_TRUE(table.GetColumn(1).IsEmpty());
+    EXPECT_EQ(Text(table.Dump()), "    ");
+    EXPECT_TRUE(table.AddToColumn(1, "z"));
+    EXPECT_EQ(Text(table.Dump()), "  z ");
+}
+
+TEST(TableDump, ChangesThroughGetColumnAndRecomputedWidths)
+{
+    Table table;
+    table.AddColumn(Table::aLeft);
+    table.AddToColumn(1, "ab");
+    table.AddToColumn(2, "q");
+    table.GetColumn(1) = "abcdef";
+    EXPECT_EQ(Dumped(table), "abcdef q ");  // written whole, no fill
+    table.NextRow();
+    EXPECT_EQ(Dumped(table), "abcdef q |     ");
+    EXPECT_TRUE(table.RecomputeColumnWidth(1));
+    EXPECT_EQ(Dumped(table), "abcdef q |         ");
+
+    // RecomputeColumnWidth also narrows a column to its longest row.
+    table.GetColumn(1) = "a\n";
+    EXPECT_TRUE(table.RecomputeColumnWidth(1));
+    EXPECT_EQ(Dumped(table), "a q |    ");
+    CheckCapture checks;
+    EXPECT_FALSE(table.RecomputeColumnWidth(3));
+    EXPECT_EQ(checks.Take(), Expressions{"1<=iColumnIndex && iColumnIndex<=_columns.Size()"});
+}
+
+// Dump follows column 1: a shorter column gives padded empty cells, the
+// extra rows of a longer one are not written.
+TEST(TableDump, DumpFollowsTheRowsOfColumnOne)
+{
+    Table table;
+    table.AddColumn(Table::aLeft);
+    table.AddColumn(Table::aLeft);
+    table.AddToColumn(1, "a");
+    table.NextRow();
+    table.AddToColumn(1, "b");
+    table.AddToColumn(2, "xy");
+    table.GetColumn(2) = "xy";
+    table.GetColumn(3) = "1\n2\n3";
+    EXPECT_EQ(Dumped(table), "a xy 1 |b    2 ");
+}
+
+TEST(TableDump, GetColumnFallbackIsSharedAndResetOnEveryCall)
+{
+    Table first;
+    Table second;
+    CheckCapture checks;
+    KivUnicodeString& fallback = first.GetColumn(2);
+    EXPECT_EQ(checks.Take(), Expressions{"iColumnIndex>=1 && iColumnIndex<=_columns.Size()"});
+    EXPECT_TRUE(fallback.IsEmpty());
+    EXPECT_EQ(&second.GetColumn(0), &fallback);
+    fallback = "junk";
+    second.GetColumn(1) = "kept";
+    EXPECT_TRUE(fallback.IsEmpty());  // reset by a call with a valid index too
+    EXPECT_EQ(Text(second.GetColumn(1)), "kept");
+    EXPECT_TRUE(first.GetColumn(1).IsEmpty());
+}
+
+TEST(TableDump, CopiesAreIndependent)
+{
+    Table table(Table::aRight);
+    table.AddToColumn(1, "abc");
+    table.NextRow();
+    Table copy(table);
+    copy.AddToColumn(1, "z");
+    Table assigned;
+    assigned = table;
+    EXPECT_EQ(Dumped(table), "abc |    ");
+    EXPECT_EQ(Dumped(copy), "abc |  z ");
+    EXPECT_EQ(Dumped(assigned), "abc |    ");
+}
+
+TEST(TableDump, StaticRowCountMatchesTheRowModel)
+{
+    const struct { const char* text; int rows; } cases[] = {{"", 1}, {"a", 1}, {"a|", 2}, {"||", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Table::GetNbRows(Rows(c.text)), c.rows);
+    }
+}
+
+TEST(TableDump, ChecksNameTheirSource)
+{
+    Table table;
+    CheckCapture checks;
+    table.InsertRow(0);
+    ASSERT_EQ(checks.All().size(), 1u);
+    EXPECT_NE(checks.All()[0].file.find("KivXalTableDump"), std::string::npos) << checks.All()[0].file;
+}
+
+}  // namespace
