@@ -56,7 +56,6 @@ public:
     KivUnicodeString Dump() const;
 
 private:
-    bool IsColumnIndex(int iColumnIndex) const;
     // Number of characters after the column's last newline.
     int GetSizelLastRow(int iColumnIndex) const;
 

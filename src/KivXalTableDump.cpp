@@ -17,6 +17,11 @@ void ReportFailed(const char* iExpression, int iLine)
     Check_TRUE_Failed__(iExpression, __FILE__, iLine, nullptr);
 }
 
+bool IsIndexIn(int iIndex, int iCount)
+{
+    return iIndex >= 1 && iIndex <= iCount;
+}
+
 // Number of fill spaces for a cell of iLength in a column of iWidth.
 std::size_t FillLength(std::size_t iLength, int iWidth)
 {
@@ -24,19 +29,51 @@ std::size_t FillLength(std::size_t iLength, int iWidth)
     return width > iLength ? width - iLength : 0;
 }
 
-// Appends iLength characters of iText from iStart, padded to iWidth; only
-// the two low bits of iAlign count, and only aRight puts the fill first.
-void AppendAligned(std::u32string& ioOut, const std::u32string& iText, std::size_t iStart, std::size_t iLength,
-                   int iWidth, int iAlign)
-{
-    const std::size_t fill = FillLength(iLength, iWidth);
-    const bool right = (iAlign & 3) == KivXalTableDump::aRight;
-    if (right)
-        ioOut.append(fill, U' ');
-    ioOut.append(iText, iStart, iLength);
-    if (!right)
-        ioOut.append(fill, U' ');
-}
+// Writes the table row by row into one buffer sized for cells that fit their
+// column's width; a longer cell (changed through GetColumn) grows the buffer.
+class DumpWriter {
+public:
+    explicit DumpWriter(std::size_t iExpectedLength) { _out.resize(iExpectedLength); }
+
+    // iText's characters [iBegin, iEnd) padded to iWidth; only aRight in the
+    // two low bits of iAlign puts the fill first.
+    void Cell(const char32_t* iBegin, const char32_t* iEnd, int iWidth, int iAlign, const std::u32string& iSeparator)
+    {
+        const std::size_t length = static_cast<std::size_t>(iEnd - iBegin);
+        const std::size_t fill = FillLength(length, iWidth);
+        char32_t* out = Room(length + fill + iSeparator.size());
+        if ((iAlign & 3) == KivXalTableDump::aRight)
+            out = std::fill_n(out, fill, U' ');
+        out = std::copy(iBegin, iEnd, out);
+        if ((iAlign & 3) != KivXalTableDump::aRight)
+            out = std::fill_n(out, fill, U' ');
+        out = std::copy(iSeparator.begin(), iSeparator.end(), out);
+        _used = static_cast<std::size_t>(out - _out.data());
+    }
+
+    void Newline()
+    {
+        *Room(1) = kNewline;
+        ++_used;
+    }
+
+    std::u32string Take()
+    {
+        _out.resize(_used);
+        return std::move(_out);
+    }
+
+private:
+    char32_t* Room(std::size_t iLength)
+    {
+        if (_out.size() - _used < iLength)
+            _out.resize(std::max(_out.size() * 2, _used + iLength));
+        return &_out[0] + _used;
+    }
+
+    std::u32string _out;
+    std::size_t _used = 0;
+};
 
 // Length of the longest row of iText.
 int LongestRow(const KivUnicodeString& iText)
@@ -66,11 +103,6 @@ KivXalTableDump::KivXalTableDump(align iAlign) : _separator(" ")
 
 KivXalTableDump::~KivXalTableDump() = default;
 
-bool KivXalTableDump::IsColumnIndex(int iColumnIndex) const
-{
-    return iColumnIndex >= 1 && iColumnIndex <= _columns.Size();
-}
-
 bool KivXalTableDump::AddColumn(align iAlign)
 {
     _columns.Append(KivUnicodeString());
@@ -84,7 +116,7 @@ bool KivXalTableDump::AddColumn(align iAlign)
 
 bool KivXalTableDump::RemoveColumn(int iColumnIndex)
 {
-    if (!IsColumnIndex(iColumnIndex))
+    if (!IsIndexIn(iColumnIndex, _columns.Size()))
         return false;
     if (_columns.Size() == 1) {
         _columns[1] = KivUnicodeString();
@@ -125,20 +157,21 @@ bool KivXalTableDump::AddToColumn(int iColumnIndex, const KivUnicodeString& iTex
         ReportFailed("0>iText.SearchSubString(\"\\n\")", __LINE__);
         return false;
     }
-    if (!IsColumnIndex(iColumnIndex)) {
+    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("iColumnIndex>=1&& iColumnIndex<=_columns.Size()", __LINE__);
         return false;
     }
     const int width = GetSizelLastRow(iColumnIndex) + iText.GetLengthInChar();
     _columns[iColumnIndex].Append(iText);
-    if (width > _widths[iColumnIndex])
-        _widths[iColumnIndex] = width;
+    int& stored = _widths[iColumnIndex];
+    if (width > stored)
+        stored = width;
     return true;
 }
 
 bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUnicodeString& iText)
 {
-    if (!IsColumnIndex(iColumnIndex)) {
+    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
         return false;
     }
@@ -160,7 +193,7 @@ bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUni
 
 bool KivXalTableDump::GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString& oCell) const
 {
-    if (!IsColumnIndex(iColumnIndex)) {
+    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
         return false;
     }
@@ -183,7 +216,7 @@ KivUnicodeString& KivXalTableDump::GetColumn(int iColumnIndex)
 {
     KivUnicodeString& fallback = FallbackColumn();
     fallback = KivUnicodeString();
-    if (!IsColumnIndex(iColumnIndex)) {
+    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("iColumnIndex>=1 && iColumnIndex<=_columns.Size()", __LINE__);
         return fallback;
     }
@@ -202,7 +235,7 @@ int KivXalTableDump::GetNbRows(const KivUnicodeString& iText)
 
 int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const
 {
-    if (!IsColumnIndex(iColumnIndex)) {
+    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("iColumnIndex >= 1 && iColumnIndex <= _columns.Size()", __LINE__);
         return 0;
     }
@@ -214,7 +247,7 @@ int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const
 
 bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex)
 {
-    if (!IsColumnIndex(iColumnIndex)) {
+    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
         return false;
     }
@@ -225,37 +258,33 @@ bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex)
 KivUnicodeString KivXalTableDump::Dump() const
 {
     const int rows = GetNbRows();
-    const std::size_t columns = static_cast<std::size_t>(_columns.Size());
+    const int columns = _columns.Size();
     const std::u32string& separator = _separator.GetCodePoints();
 
     struct Cursor {
-        const std::u32string* text;
-        std::size_t next;  // start of the column's next row
+        const char32_t* next;  // start of the column's next row
+        const char32_t* end;
         int width;
         int alignment;
     };
     std::vector<Cursor> cursors;
-    cursors.reserve(columns);
+    cursors.reserve(static_cast<std::size_t>(columns));
     std::size_t lineLength = 0;
-    for (int column = 1; column <= static_cast<int>(columns); ++column) {
-        cursors.push_back({&_columns[column].GetCodePoints(), 0, _widths[column], _alignments[column]});
+    for (int column = 1; column <= columns; ++column) {
+        const std::u32string& text = _columns[column].GetCodePoints();
+        cursors.push_back({text.data(), text.data() + text.size(), _widths[column], _alignments[column]});
         lineLength += FillLength(0, _widths[column]) + separator.size();
     }
 
-    // Exact when every cell fits its column's width, as the table's own operations keep it.
-    std::u32string out;
-    out.reserve(static_cast<std::size_t>(rows) * (lineLength + 1));
+    DumpWriter writer(static_cast<std::size_t>(rows) * (lineLength + 1) - 1);
     for (int row = 1; row <= rows; ++row) {
         if (row > 1)
-            out.push_back(kNewline);
+            writer.Newline();
         for (Cursor& cursor : cursors) {
-            const std::u32string& text = *cursor.text;
-            const std::size_t newline = text.find(kNewline, cursor.next);
-            const std::size_t end = newline == std::u32string::npos ? text.size() : newline;
-            AppendAligned(out, text, cursor.next, end - cursor.next, cursor.width, cursor.alignment);
-            cursor.next = newline == std::u32string::npos ? text.size() : newline + 1;
-            out += separator;
+            const char32_t* end = std::find(cursor.next, cursor.end, kNewline);
+            writer.Cell(cursor.next, end, cursor.width, cursor.alignment, separator);
+            cursor.next = end == cursor.end ? end : end + 1;
         }
     }
-    return KivUnicodeString(std::move(out));
+    return KivUnicodeString(writer.Take());
 }
