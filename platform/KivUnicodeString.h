@@ -66,7 +66,7 @@ public:
     // iCount copies of iChar; iCount <= 0 gives the empty string.
     KivUnicodeString(const KivUnicodeChar& iChar, int iCount);
     // Takes over a sequence of code points (no conversion, no copy when moved in).
-    explicit KivUnicodeString(std::u32string iCodePoints) : _chars(std::move(iCodePoints)) {}
+    explicit KivUnicodeString(std::u32string iCodePoints) : _chars(std::move(iCodePoints)) { Changed(); }
     KivUnicodeString(const KivUnicodeString&);
     KivUnicodeString(KivUnicodeString&&) noexcept;
     KivUnicodeString& operator=(const KivUnicodeString&);
