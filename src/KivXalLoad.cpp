@@ -4,6 +4,9 @@
 // the library whose order matters is defined here, in its step, and nowhere
 // else. Later steps go below the earlier ones.
 #include "KivXalFile.h"
+#include "KivXalLoad.h"
+
+#include "KivEnvironment.h"
 
 // Step 1: the separator strings of the path object.
 KivUnicodeString KivXalFile::_WinDirSep(KivUnicodeChar('\\'), 1);
@@ -11,3 +14,14 @@ KivUnicodeString KivXalFile::_UnxDirSep(KivUnicodeChar('/'), 1);
 KivUnicodeString KivXalFile::_WinPathsSep(KivUnicodeChar(';'), 1);
 KivUnicodeString KivXalFile::_UnxPathsSep(KivUnicodeChar(':'), 1);
 KivUnicodeString KivXalFile::_empty("");
+
+// Step 2: the debug option text, then the banner, which runs before the text goes.
+KivUnicodeString KivXalLoad::DebugOptionText;
+KivXalLoad::DebugBanner KivXalLoad::DebugBannerAtUnload;
+
+// Step 3: the thread services.
+KivMutex KivXalLoad::MainThreadMutex(0, 1, 0);
+KivMutex KivXalLoad::ConcurrentUseMutex(0, 1, 0);
+const char* const KivXalLoad::MultithreadingSetting = KivGetEnv("KIV_XAL_MULTITHREADING");
+const KivUnicodeString KivXalLoad::MultithreadingPrefix("#### XAL_MULTITHREADING : ");
+const bool KivXalLoad::OutOfMainAllowed = AnnounceOutOfMain(MultithreadingSetting, MultithreadingPrefix);

@@ -1,0 +1,58 @@
+// Gathers reference-counted interface pointers and gives up one reference for
+// each of them later, in one go.
+#ifndef KivXalGarbageCollector_h
+#define KivXalGarbageCollector_h
+
+#include "KivCollections.h"
+#include "KivExport.h"
+
+#if defined(_WIN32)
+#include <unknwn.h>
+#else
+// The reference-counted base interface. Only Release is called. Interfaces
+// are released, never deleted through this type, hence no virtual destructor.
+struct IUnknown { virtual long QueryInterface(const void* iRiid, void** oObject) = 0; virtual unsigned long AddRef() = 0; virtual unsigned long Release() = 0; };
+#endif
+
+// The collector takes no reference when a pointer is added. A copy lists the
+// same pointers without references of its own: of two collectors holding the
+// same entries, only one may purge them (or be destroyed with them).
+class KIVXAL_EXPORT KivXalGarbageCollector {
+public:
+    KivXalGarbageCollector();
+    KivXalGarbageCollector(const KivXalGarbageCollector& iOther);
+    KivXalGarbageCollector& operator=(const KivXalGarbageCollector& iOther);
+    // Purges whatever is still listed (PurgeAll).
+    ~KivXalGarbageCollector();
+
+    // Lists iUnknown for a later Release; nullptr is ignored.
+    void AddRIU(IUnknown* iUnknown);
+    // Lists the caller's variable at iUnknownAddress: a purge releases the
+    // interface it then holds and sets it to nullptr. nullptr is ignored. The
+    // variable must stay valid until it is purged or forgotten.
+    void AddRIU2(IUnknown** iUnknownAddress);
+
+    // Forgets the first entry iUnknown without releasing it; 0 for nullptr,
+    // else the former index of the entry (0 when not listed).
+    int RemoveRIU(void* iUnknown);
+    // Forgets the first entry iUnknownAddress without releasing or nulling;
+    // 0 for nullptr, else the former index of the entry (0 when not listed).
+    int RemoveRIU2(void** iUnknownAddress);
+
+    // Forget every entry, without releasing or nulling.
+    void EmptyRIUs();
+    void EmptyRIUs2();
+    void EmptyAll();
+
+    // Release every entry, the last added first, and forget it; PurgeRIUs2
+    // also nulls the callers' variables.
+    void PurgeRIUs();
+    void PurgeRIUs2();
+    void PurgeAll();
+
+private:
+    KivRawCollPV _rius;
+    KivRawCollPV _rius2;
+};
+
+#endif

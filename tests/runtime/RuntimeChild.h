@@ -1,0 +1,39 @@
+// Runs one child-only test of this program in a fresh process, so that the
+// library loads, reads its environment and unloads under the test's control.
+#ifndef RuntimeChild_h
+#define RuntimeChild_h
+
+#include "KivTestSupport.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace runtimetest {
+
+constexpr const char* kChildMarker = "KIVXAL_RUNTIME_CHILD";
+
+inline kivtest::ChildResult RunChildTest(const std::string& iTest, std::map<std::string, std::string> iSet = {},
+                                         const std::vector<std::string>& iUnset = {}) {
+    iSet[kChildMarker] = "1";
+    return kivtest::RunChild({kivtest::SelfPath(), "--gtest_filter=" + iTest}, iSet, iUnset);
+}
+
+inline bool IsChild() { return std::getenv(kChildMarker) != nullptr; }
+
+// Occurrences of iText in iWhere.
+inline int CountOf(const std::string& iWhere, const std::string& iText) {
+    int count = 0;
+    for (auto at = iWhere.find(iText); at != std::string::npos; at = iWhere.find(iText, at + iText.size())) ++count;
+    return count;
+}
+
+}  // namespace runtimetest
+
+// Child-only tests run only when started by RunChildTest.
+#define SKIP_UNLESS_RUNTIME_CHILD() \
+    if (!runtimetest::IsChild()) GTEST_SKIP() << "runs only as a child process"
+
+#endif
