@@ -145,7 +145,9 @@ TEST(GetDebugOptions, ExpectedBannerHasTheFixedWidths) {
         SCOPED_TRACE(index + 1);
         EXPECT_EQ(lines[index].size(), 141u);
         EXPECT_EQ(lines[index].rfind(kMarker), 123u);
-        if (index >= 2 && index <= 7) EXPECT_EQ(lines[index].find("//"), 59u);
+        if (index >= 2 && index <= 7) {
+            EXPECT_EQ(lines[index].find("//"), 59u);
+        }
     }
 }
 
