@@ -27,15 +27,26 @@ struct FirstAnswers {
     std::string options;
 };
 
-FirstAnswers AskEverything() {
+void AskOS(FirstAnswers& oAnswers) {
+    oAnswers.current = KivXalOS::GetOS(0);
+    oAnswers.byName = KivXalOS::GetOS(KivUnicodeString("linux"));
+    oAnswers.dump = KivXalOS::Dump().ConvertToChar();
+    oAnswers.osDir = KivXalOS::GetCurrentOSDir();
+}
+
+void AskDebugOptions(FirstAnswers& oAnswers) {
+    oAnswers.options = DumpDebugOptions();
+    oAnswers.mode = GetDebugOptions(KivUnicodeString());
+    oAnswers.classMode = GetDebugOptions(KivUnicodeString("Widget"));
+}
+
+// Half of the threads start with the OS table, half with the debug options,
+// so that every cache meets concurrent first calls of each kind.
+FirstAnswers AskEverything(bool iOSFirst) {
     FirstAnswers answers;
-    answers.current = KivXalOS::GetOS(0);
-    answers.byName = KivXalOS::GetOS(KivUnicodeString("linux"));
-    answers.dump = KivXalOS::Dump().ConvertToChar();
-    answers.osDir = KivXalOS::GetCurrentOSDir();
-    answers.mode = GetDebugOptions(KivUnicodeString());
-    answers.classMode = GetDebugOptions(KivUnicodeString("Widget"));
-    answers.options = DumpDebugOptions();
+    if (iOSFirst) AskOS(answers);
+    AskDebugOptions(answers);
+    if (!iOSFirst) AskOS(answers);
     return answers;
 }
 
@@ -49,7 +60,7 @@ TEST(FirstUseRaceChild, ConcurrentFirstCalls) {
             // Start together so that the first calls overlap.
             --waiting;
             while (waiting.load() > 0) std::this_thread::yield();
-            answers[index] = AskEverything();
+            answers[index] = AskEverything(index % 2 == 0);
         });
     }
     for (auto& thread : threads) thread.join();
