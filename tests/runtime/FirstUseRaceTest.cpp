@@ -2,6 +2,7 @@
 // threads making those first calls together must all see the same values, and
 // ThreadSanitizer must find no race (it makes the child exit non-zero).
 #include "KivXalDebugOptions.h"
+#include "KivXalFile.h"
 #include "KivXalOS.h"
 
 #include "RuntimeChild.h"
@@ -25,6 +26,10 @@ struct FirstAnswers {
     int mode = -1;
     int classMode = -1;
     std::string options;
+    std::string separator;
+    std::string installPath;
+    std::string settingPath;
+    std::string tmpDirectory;
 };
 
 void AskOS(FirstAnswers& oAnswers) {
@@ -40,13 +45,22 @@ void AskDebugOptions(FirstAnswers& oAnswers) {
     oAnswers.classMode = GetDebugOptions(KivUnicodeString("Widget"));
 }
 
-// Half of the threads start with the OS table, half with the debug options,
-// so that every cache meets concurrent first calls of each kind.
-FirstAnswers AskEverything(bool iOSFirst) {
+void AskPaths(FirstAnswers& oAnswers) {
+    oAnswers.separator = KivXalFile::GetOSDirectorySeparator();
+    oAnswers.installPath = KivXalFile::GetInstallPath();
+    oAnswers.settingPath = KivXalFile::GetSettingPath();
+    KivUnicodeString tmp;
+    KivXalFile::GetTmpDirectory(tmp);
+    oAnswers.tmpDirectory = tmp.ConvertToChar();
+}
+
+// The threads start with different caches, so that every cache meets
+// concurrent first calls coming from each group.
+FirstAnswers AskEverything(int iThread) {
+    using Ask = void (*)(FirstAnswers&);
+    const Ask groups[] = {AskOS, AskDebugOptions, AskPaths};
     FirstAnswers answers;
-    if (iOSFirst) AskOS(answers);
-    AskDebugOptions(answers);
-    if (!iOSFirst) AskOS(answers);
+    for (int group = 0; group < 3; ++group) groups[(iThread + group) % 3](answers);
     return answers;
 }
 
@@ -60,7 +74,7 @@ TEST(FirstUseRaceChild, ConcurrentFirstCalls) {
             // Start together so that the first calls overlap.
             --waiting;
             while (waiting.load() > 0) std::this_thread::yield();
-            answers[index] = AskEverything(index % 2 == 0);
+            answers[index] = AskEverything(index);
         });
     }
     for (auto& thread : threads) thread.join();
@@ -73,12 +87,20 @@ TEST(FirstUseRaceChild, ConcurrentFirstCalls) {
         EXPECT_EQ(answer.classMode, DbgFull);
         // Read before or after the first call finished: empty or the whole text.
         EXPECT_TRUE(answer.options.empty() || answer.options == "Widget,NoErr") << answer.options;
+        EXPECT_EQ(answer.separator, "/");
+        EXPECT_EQ(answer.installPath, "/opt/kiv");
+        EXPECT_EQ(answer.settingPath, "/home/kiv/settings");
+        EXPECT_EQ(answer.tmpDirectory, "/tmp/kiv-race");
     }
 }
 
 TEST(FirstUseRace, ConcurrentFirstCallsAgreeAndDoNotRace) {
     auto child = runtimetest::RunChildTest("FirstUseRaceChild.ConcurrentFirstCalls",
-                                           {{"TolkOS_Runtime", "linux_a64"}, {"KIV_XAL_STAT_COUNTER", "Widget,NoErr"}});
+                                           {{"TolkOS_Runtime", "linux_a64"},
+                                            {"KIV_XAL_STAT_COUNTER", "Widget,NoErr"},
+                                            {"KivInstallPath", "/opt/kiv"},
+                                            {"KivUserSettingPath", "/home/kiv/settings"},
+                                            {"ZIB_PUK_TMP", "/tmp/kiv-race"}});
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
     EXPECT_EQ(child.err.find("ThreadSanitizer"), std::string::npos) << child.err;
 }
