@@ -120,6 +120,7 @@ TEST(TextRows, PositionOnRowWithNbReportsTheFirstFailedCheckOnly)
         {"ab", -1, rBegin, "rowNb>0"},
         {"", 1, rNext | rPrevious, "!(iRowPosition&rNext)"},
         {"ab", 1, rNext | rEnd, "!(iRowPosition&rNext)"},
+        {"ab", 1, rNext | rPrevious | rEnd, "!(iRowPosition&rNext)"},
         {"", 1, rPrevious, "!(iRowPosition&rPrevious)"},
         {"ab", 1, rPrevious | rEnd, "!(iRowPosition&rPrevious)"},
         {"", 1, rBegin, "text.GetLengthInChar()>0"},
