@@ -82,6 +82,17 @@ TEST(KivXalMainArgsState, ShortVectorsParseToNothing) {
     }
 }
 
+// A null entry reads as the empty text, as a string made from null does.
+TEST(KivXalMainArgsState, NullEntriesAreEmptyTokens) {
+    char program[] = "tool", name[] = "-I", value[] = "a";
+    char* argv[] = {program, nullptr, name, nullptr, value, nullptr};
+    KivXalMainArgs args;
+    args.AddArg("I", -1);
+    args.InitializeArgs(5, argv);
+    EXPECT_EQ((Strings{"", "a"}), ValuesOf(args, "I"));
+    EXPECT_EQ(Strings{""}, Unclassified(args));
+}
+
 TEST(KivXalMainArgsState, FailureIsStickyUntilResultsAreCleared) {
     KivXalMainArgs args;
     args.AddArg("v", 0);
