@@ -8,7 +8,9 @@
 #include "KivUuid.h"
 #include "KivXalStringSplitter.h"
 
+#include <cstring>
 #include <iostream>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -491,42 +493,53 @@ const char* KivXalFile::GetTmpDirectory() { return TmpDirectory().ConvertToChar(
 // Directory search
 
 // One search: the rules of its form, the directories open on the current
-// branch, and one entry buffer (an entry is copied out before the search
-// goes deeper).
+// branch, and the buffers of one entry (an entry is done with before the
+// search goes deeper, so one set serves every level).
 class KivXalFile::DirectorySearch {
 public:
     DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText)
         : _filter(iFilter), _text(iText), _osSeparator(GetOSDirectorySeparator()) {}
 
-    void Run(const KivUnicodeString& iDirectory, int iDepth, KivListValKivUnicodeString& ioFound);
+    void Run(const KivUnicodeString& iDirectory, int iDepth);
+    // The paths found, in order.
+    KivListValKivUnicodeString TakeFound();
 
 private:
     struct Identity {
         unsigned long long device;
         unsigned long long inode;
     };
+    // What every entry of one directory shares.
+    struct Listing {
+        const KivUnicodeString& directory;  // the search directory
+        std::string prefix;                 // 8-bit text of the directory and separator the names follow
+        int prefixLength;                   // the same in characters
+    };
 
     bool OpenListing(const KivUnicodeString& iDirectory, _KivDirectory& oListing) const;
     void Report(const char* iLabel, const KivUnicodeString& iDirectory) const;
     bool IsOnBranch(const Identity& iIdentity) const;
-    void ReadEntries(_KivDirectory& ioListing, const KivUnicodeString& iDirectory, int iDepth,
-                     KivListValKivUnicodeString& ioFound);
-    void Examine(const KivUnicodeString& iDirectory, const KivUnicodeString& iPrefix, KivEntryKind iKind,
-                 int& ioDepth, KivListValKivUnicodeString& ioFound);
-    KivXalFileDesc KindOfEntry(const KivUnicodeString& iDirectory, const KivUnicodeString& iName,
-                               const KivUnicodeString& iPath, KivEntryKind iKind) const;
-    bool AcceptsDirectory(KivUnicodeString&& iName) const;
-    bool AcceptsFile(KivUnicodeString&& iName) const;
+    Listing PrepareListing(const KivUnicodeString& iDirectory) const;
+    void ReadEntries(_KivDirectory& ioListing, const Listing& iListing, int iDepth);
+    void Examine(const Listing& iListing, KivEntryKind iKind, int& ioDepth);
+    void Keep(KivUnicodeString&& iPath);
+    KivXalFileDesc KindOfEntry(const Listing& iListing, const KivUnicodeString& iPath, KivEntryKind iKind) const;
+    bool Accepts(const KivUnicodeString& iPath, const Listing& iListing, bool iDirectory) const;
 
     const std::function<bool(KivUnicodeString, bool)>* _filter;
     const KivUnicodeString* _text;
     const KivUnicodeString _osSeparator;
     std::vector<Identity> _branch;
     char _entry[KivMaxEntryName] = {};
+    std::size_t _entryLength = 0;
+    std::string _pathBytes;
+    // Found paths in blocks, moved into a list of the exact size at the end:
+    // growing one list would move its strings and touch twice the memory.
+    std::vector<std::vector<KivUnicodeString>> _found;
+    int _foundCount = 0;
 };
 
-void KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iDepth,
-                                      KivListValKivUnicodeString& ioFound) {
+void KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iDepth) {
     const KivXalFile top(iDirectory, KivUnicodeString());
     _KivDirectory listing;
     if (!OpenListing(top._dir, listing)) return;
@@ -535,7 +548,7 @@ void KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
     // Without a depth limit a link back to a directory of this branch would never end.
     if (iDepth < 0 && known && IsOnBranch(identity)) return;
     if (known) _branch.push_back(identity);
-    ReadEntries(listing, top._dir, iDepth, ioFound);
+    ReadEntries(listing, PrepareListing(top._dir), iDepth);
     if (known) _branch.pop_back();
 }
 
@@ -559,54 +572,79 @@ bool KivXalFile::DirectorySearch::IsOnBranch(const Identity& iIdentity) const {
     return false;
 }
 
-// Every entry of one directory shares the normalised directory and the
-// separator that joins it with the name, so both are made once.
-void KivXalFile::DirectorySearch::ReadEntries(_KivDirectory& ioListing, const KivUnicodeString& iDirectory,
-                                              int iDepth, KivListValKivUnicodeString& ioFound) {
+// Every entry object of a directory holds the same normalised directory and
+// joins it with the name by the same separator: both are made once, and an
+// entry's whole path is that prefix followed by its name.
+KivXalFile::DirectorySearch::Listing KivXalFile::DirectorySearch::PrepareListing(
+    const KivUnicodeString& iDirectory) const {
     KivXalFile entries(iDirectory, KivUnicodeString());
     entries.NormalizeDirectory(_osSeparator);
-    KivUnicodeString prefix = entries._dir;
+    KivUnicodeString prefix = std::move(entries._dir);
     const KivUnicodeString& separator = entries.JoinSeparator();
     if (!EndsWithSeparator(prefix, separator)) prefix.Append(separator);
-    prefix.ConvertToChar();
+    return Listing{iDirectory, std::string(prefix.ConvertToChar(), prefix.GetLengthInBytes()),
+                   prefix.GetLengthInChar()};
+}
+
+void KivXalFile::DirectorySearch::ReadEntries(_KivDirectory& ioListing, const Listing& iListing, int iDepth) {
     int end = 0;
     int status = 0;
     while (end != 1 && status == 0) {
         KivEntryKind kind = KivEntryUnknown;
         _entry[0] = '\0';
         status = KivReadDirectory(&ioListing, _entry, &end, &kind);
-        Examine(iDirectory, prefix, kind, iDepth, ioFound);
+        _entryLength = std::strlen(_entry);
+        Examine(iListing, kind, iDepth);
     }
 }
 
-void KivXalFile::DirectorySearch::Examine(const KivUnicodeString& iDirectory, const KivUnicodeString& iPrefix,
-                                          KivEntryKind iKind, int& ioDepth, KivListValKivUnicodeString& ioFound) {
+void KivXalFile::DirectorySearch::Examine(const Listing& iListing, KivEntryKind iKind, int& ioDepth) {
     const char* entry = _entry;
-    if (entry[0] == '\0' || (entry[0] == '.' && (entry[1] == '\0' || (entry[1] == '.' && entry[2] == '\0')))) {
-        return;
-    }
-    KivUnicodeString name(entry);
-    KivUnicodeString path = iPrefix;
-    path.Append(name);
-    const KivXalFileDesc kind = KindOfEntry(iDirectory, name, path, iKind);
+    if (_entryLength == 0 || std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0) return;
+    // The prefix ends with an ASCII separator (or is empty), so decoding the
+    // joined bytes gives the prefix followed by the name.
+    _pathBytes.assign(iListing.prefix).append(entry, _entryLength);
+    KivUnicodeString path(_pathBytes.data(), _pathBytes.size());
+    const KivXalFileDesc kind = KindOfEntry(iListing, path, iKind);
     if (kind == File) {
-        if (AcceptsFile(std::move(name))) ioFound.Append(std::move(path));
+        if (Accepts(path, iListing, false)) Keep(std::move(path));
         return;
     }
-    if (kind != Dir || !AcceptsDirectory(std::move(name)) || ioDepth == 0) return;
+    if (kind != Dir || !Accepts(path, iListing, true) || ioDepth == 0) return;
     if (ioDepth > 0) --ioDepth;
-    Run(path, ioDepth, ioFound);
+    Run(path, ioDepth);
+}
+
+void KivXalFile::DirectorySearch::Keep(KivUnicodeString&& iPath) {
+    constexpr std::size_t kBlock = 4096;
+    if (_found.empty() || _found.back().size() == kBlock) {
+        _found.emplace_back();
+        _found.back().reserve(kBlock);
+    }
+    _found.back().push_back(std::move(iPath));
+    ++_foundCount;
+}
+
+KivListValKivUnicodeString KivXalFile::DirectorySearch::TakeFound() {
+    KivListValKivUnicodeString found;
+    found.Reserve(_foundCount);
+    for (std::vector<KivUnicodeString>& block : _found) {
+        for (KivUnicodeString& path : block) found.Append(std::move(path));
+        block = std::vector<KivUnicodeString>();
+    }
+    _found.clear();
+    _foundCount = 0;
+    return found;
 }
 
 // The directory tells the kind of most entries; links and unknown kinds take
 // the status query of the whole path. A name holding a backslash reads as a
 // path below the directory and goes the long way of an entry object.
-KivXalFile::KivXalFileDesc KivXalFile::DirectorySearch::KindOfEntry(const KivUnicodeString& iDirectory,
-                                                                    const KivUnicodeString& iName,
+KivXalFile::KivXalFileDesc KivXalFile::DirectorySearch::KindOfEntry(const Listing& iListing,
                                                                     const KivUnicodeString& iPath,
                                                                     KivEntryKind iKind) const {
-    if (Contains(iName, BackslashText())) {
-        KivXalFile entry(iDirectory, iName);
+    if (std::memchr(_entry, '\\', _entryLength)) {
+        KivXalFile entry(iListing.directory, KivUnicodeString(_entry, _entryLength));
         entry.Normalize(_osSeparator);
         return entry.Is();
     }
@@ -619,16 +657,16 @@ KivXalFile::KivXalFileDesc KivXalFile::DirectorySearch::KindOfEntry(const KivUni
             return Nothing;
         default:
             // A missing entry whose name is all extension (".x") counts as a directory.
-            return KindOf(iPath, iName.SearchSubString(DotText(), 0, SearchBackward) == 0 ? Dir : Nothing);
+            return KindOf(iPath, std::strrchr(_entry, '.') == _entry ? Dir : Nothing);
     }
 }
 
-bool KivXalFile::DirectorySearch::AcceptsDirectory(KivUnicodeString&& iName) const {
-    return _filter ? (*_filter)(std::move(iName), true) : true;
-}
-
-bool KivXalFile::DirectorySearch::AcceptsFile(KivUnicodeString&& iName) const {
-    return _filter ? (*_filter)(std::move(iName), false) : iName.FindPosition(*_text, 0) > 0;
+// The filter hears the entry's name; the text form looks for its text in the
+// name, the part of the path after the prefix.
+bool KivXalFile::DirectorySearch::Accepts(const KivUnicodeString& iPath, const Listing& iListing,
+                                          bool iDirectory) const {
+    if (_filter) return (*_filter)(KivUnicodeString(_entry, _entryLength), iDirectory);
+    return iDirectory || iPath.FindPosition(*_text, iListing.prefixLength) > 0;
 }
 
 KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
@@ -638,15 +676,16 @@ KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
         Check_TRUE_Failed__("iFilter", __FILE__, __LINE__, nullptr);
         return found;
     }
-    DirectorySearch(&iFilter, nullptr).Run(iDirectory, iDepth, found);
-    return found;
+    DirectorySearch search(&iFilter, nullptr);
+    search.Run(iDirectory, iDepth);
+    return search.TakeFound();
 }
 
 KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(const KivUnicodeString& iDirectory,
                                                                             KivXalFileDesc /*iDesc*/,
                                                                             KivUnicodeString iNameOrExtension,
                                                                             int iDepth) {
-    KivListValKivUnicodeString found;
-    DirectorySearch(nullptr, &iNameOrExtension).Run(iDirectory, iDepth, found);
-    return found;
+    DirectorySearch search(nullptr, &iNameOrExtension);
+    search.Run(iDirectory, iDepth);
+    return search.TakeFound();
 }

@@ -286,3 +286,23 @@ TEST_F(KivXalFileSearch, AnEmptyFilterIsRefused) {
     KivSetCheckHandler(previous);
     EXPECT_EQ(gCheck, "iFilter");
 }
+
+// To the path object a backslash is a separator: the entry "x\y" is taken
+// as x/y below the directory, which names a directory here and nothing in a
+// second directory.
+TEST_F(KivXalFileSearch, ABackslashInANameIsASeparator) {
+    Dir("x");
+    Dir("x/y");
+    File("x/y/inner");
+    File("x\\y");
+    Dir("other");
+    File("other/p\\q");
+    Names askedDirs;
+    CoutCapture capture;
+    Search(Root(), 0, [&](KivUnicodeString iName, bool iIsDir) {
+        if (iIsDir) askedDirs.push_back(iName.ConvertToChar());
+        return true;
+    });
+    EXPECT_EQ(Sorted(askedDirs), (Names{"other", "x", "x\\y"}));
+    EXPECT_EQ(Search(_tmp / "other", 0, AcceptAll).Size(), 0);
+}
