@@ -63,6 +63,15 @@ bool EndsWithSeparator(const KivUnicodeString& iText, const KivUnicodeString& iS
     return iSeparator.GetLengthInChar() == 1 && LastChar(iText) == iSeparator[0];
 }
 
+// Positions of the last backslash and of the last slash (-1 when absent), in one pass.
+void FindLastSeparators(const KivUnicodeString& iPath, int* oBackslash, int* oSlash) {
+    const std::u32string& chars = iPath.GetCodePoints();
+    for (std::size_t i = chars.size(); i-- > 0 && (*oBackslash < 0 || *oSlash < 0);) {
+        if (chars[i] == U'\\' && *oBackslash < 0) *oBackslash = static_cast<int>(i);
+        if (chars[i] == U'/' && *oSlash < 0) *oSlash = static_cast<int>(i);
+    }
+}
+
 void DropLastChar(KivUnicodeString& ioText) { ioText = ioText.SubString(0, ioText.GetLengthInChar() - 1); }
 
 // Dir, File or Nothing for what the status query tells of iPath (links
@@ -166,7 +175,8 @@ KivXalFile::KivXalFile(const KivXalFile& iOther)
       _trailingDot(iOther._trailingDot),
       _fileHolders(iOther._fileHolders) {}
 
-KivXalFile::~KivXalFile() { Reset(KivUnicodeString(), KivUnicodeString()); }
+// Resetting to nothing would only close the file: the strings go with the object.
+KivXalFile::~KivXalFile() { Close(); }
 
 KivXalFile& KivXalFile::operator=(const KivXalFile& iOther) {
     if (this == &iOther) return *this;
@@ -183,11 +193,12 @@ KivXalFile& KivXalFile::operator=(const KivXalFile& iOther) {
 
 void KivXalFile::Reset(KivUnicodeString iPath, KivUnicodeString iDirectory) {
     Close();
-    _dir = KivUnicodeString();
-    _name = KivUnicodeString();
-    _ext = KivUnicodeString();
-    _dirSep = KivUnicodeString();
-    _getResult = KivUnicodeString();
+    // Emptied by assignment, which keeps their storage for the new path.
+    // _getResult is written by every Get before it is read.
+    _dir = _empty;
+    _name = _empty;
+    _ext = _empty;
+    _dirSep = _empty;
     _trailingDot = false;
     if (!iDirectory.IsEmpty()) {
         _dir = std::move(iDirectory);
@@ -200,8 +211,9 @@ void KivXalFile::Reset(KivUnicodeString iPath, KivUnicodeString iDirectory) {
 }
 
 void KivXalFile::SplitWholePath(KivUnicodeString&& iPath) {
-    const int lastWinDirSep = iPath.SearchSubString(BackslashText(), 0, SearchBackward);
-    const int lastUnxDirSep = iPath.SearchSubString(SlashText(), 0, SearchBackward);
+    int lastWinDirSep = -1;
+    int lastUnxDirSep = -1;
+    FindLastSeparators(iPath, &lastWinDirSep, &lastUnxDirSep);
     bool mixed = lastWinDirSep > -1 && lastUnxDirSep > -1;
     if (lastWinDirSep < -1 || lastUnxDirSep < -1) {
         Check_TRUE_Failed__("lastWinDirSep >-1 && lastUnxDirSep >-1", __FILE__, __LINE__, nullptr);
@@ -235,22 +247,20 @@ const KivUnicodeString& KivXalFile::JoinSeparator() const {
     return _dirSep.IsEmpty() ? UniqueOrOSSeparator(_dir) : _dirSep;
 }
 
+// Built in _getResult itself, so that its storage serves the next call too.
 const KivUnicodeString& KivXalFile::Get(int iDesc) const {
     const bool dir = (iDesc & Dir) != 0;
     const bool file = (iDesc & File) != 0;
     const bool ext = (iDesc & Ext) != 0;
     const bool nameDot = file && ext && HasNameDot();
-    KivUnicodeString result("");
-    result.Reserve(_dir.GetLengthInChar() + _name.GetLengthInChar() + _ext.GetLengthInChar() + 2);
-    if (dir) result.Append(_dir);
+    _getResult = dir ? _dir : _empty;
     if (dir && file && (!_name.IsEmpty() || !_ext.IsEmpty() || nameDot)) {
         const KivUnicodeString& separator = JoinSeparator();
-        if (!EndsWithSeparator(_dir, separator)) result.Append(separator);
+        if (!EndsWithSeparator(_dir, separator)) _getResult.Append(separator);
     }
-    if (file) result.Append(_name);
-    if ((file && ext && !_ext.IsEmpty()) || nameDot) result.Append(DotText());
-    if (ext) result.Append(_ext);
-    _getResult = std::move(result);
+    if (file) _getResult.Append(_name);
+    if ((file && ext && !_ext.IsEmpty()) || nameDot) _getResult.Append(DotText());
+    if (ext) _getResult.Append(_ext);
     return _getResult;
 }
 
