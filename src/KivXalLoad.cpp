@@ -8,11 +8,21 @@
 
 #include "KivEnvironment.h"
 
+namespace {
+
+// Fills the 8-bit view at once, so that threads reading the string later write nothing.
+KivUnicodeString WithView(KivUnicodeString iText) {
+    iText.ConvertToChar();
+    return iText;
+}
+
+}  // namespace
+
 // Step 1: the separator strings of the path object.
-KivUnicodeString KivXalFile::_WinDirSep(KivUnicodeChar('\\'), 1);
-KivUnicodeString KivXalFile::_UnxDirSep(KivUnicodeChar('/'), 1);
-KivUnicodeString KivXalFile::_WinPathsSep(KivUnicodeChar(';'), 1);
-KivUnicodeString KivXalFile::_UnxPathsSep(KivUnicodeChar(':'), 1);
+KivUnicodeString KivXalFile::_WinDirSep = WithView(KivUnicodeString(KivUnicodeChar('\\'), 1));
+KivUnicodeString KivXalFile::_UnxDirSep = WithView(KivUnicodeString(KivUnicodeChar('/'), 1));
+KivUnicodeString KivXalFile::_WinPathsSep = WithView(KivUnicodeString(KivUnicodeChar(';'), 1));
+KivUnicodeString KivXalFile::_UnxPathsSep = WithView(KivUnicodeString(KivUnicodeChar(':'), 1));
 KivUnicodeString KivXalFile::_empty("");
 
 // Step 2: the debug option text, then the banner, which runs before the text goes.
