@@ -1,6 +1,9 @@
-// A large, reproducible command line for the parser benchmarks.
+// A large, reproducible command line for the parser benchmarks, and the
+// declarations it is parsed with.
 #ifndef BenchCommandLine_h
 #define BenchCommandLine_h
+
+#include "KivXalMainArgs.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +45,16 @@ inline std::unique_ptr<CommandLine> MakeCommandLine(int iTokens, const std::stri
     for (std::string& text : line->texts) line->argv.push_back(&text[0]);
     line->argv.push_back(nullptr);
     return line;
+}
+
+// The declarations of the tool that the mix above is written for.
+inline void DeclareToolArgs(KivXalMainArgs& ioArgs) {
+    ioArgs.AddArg("v", 0);
+    ioArgs.AddArg("q", 0);
+    ioArgs.AddArg("x", 0);
+    ioArgs.AddArg("o", 1);
+    ioArgs.AddArg("I", 2);
+    ioArgs.AddArg("files", -1);
 }
 
 }  // namespace bench

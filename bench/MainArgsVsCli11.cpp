@@ -28,15 +28,6 @@ bench::CommandLine& Cli11Line() {
     return *line;
 }
 
-void DeclareOurs(KivXalMainArgs& ioArgs) {
-    ioArgs.AddArg("v", 0);
-    ioArgs.AddArg("q", 0);
-    ioArgs.AddArg("x", 0);
-    ioArgs.AddArg("o", 1);
-    ioArgs.AddArg("I", 2);
-    ioArgs.AddArg("files", -1);
-}
-
 struct Cli11Parse {
     CLI::App app;
     int v = 0, q = 0, x = 0;
@@ -84,7 +75,7 @@ struct Cli11Parse {
 
 size_t OurPlainTokens(bench::CommandLine& iLine) {
     KivXalMainArgs args;
-    DeclareOurs(args);
+    bench::DeclareToolArgs(args);
     args.InitializeArgs(static_cast<int>(iLine.texts.size()), iLine.argv.data());
     KivListValKivUnicodeString values;
     for (const char* name : {"v", "q", "x", "o", "I", "files"}) args.GetArgValues(name, values);
@@ -129,7 +120,7 @@ void BM_KivXalMainArgs(benchmark::State& ioState) {
     bench::CommandLine& line = OurLine();
     for (auto _ : ioState) {
         KivXalMainArgs args;
-        DeclareOurs(args);
+        bench::DeclareToolArgs(args);
         args.InitializeArgs(static_cast<int>(line.texts.size()), line.argv.data());
         benchmark::DoNotOptimize(args.Run());
     }

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# usage: bench/run_all.sh [-n ROUNDS] [WORK]
+#
+# Builds the release preset, the shared peer tools and the inputs (in WORK,
+# default /tmp/kivxal-bench-work), then runs every comparison of the report
+# in bench/README.md, each side by side in this one run, and prints the
+# ratios "ours / peer". ROUNDS (default 10) rounds per comparison; medians.
+# hyperfine is used by the shared compare.sh when installed (optional).
+set -eu
+rounds=10
+if [ "${1:-}" = -n ]; then rounds=$2; shift 2; fi
+work=${1:-/tmp/kivxal-bench-work}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$repo/build/release
+bench=$repo/bench
+export ROUNDS=$rounds LC_ALL=C
+mkdir -p "$work"
+
+cd "$repo"
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+BUILD=$build
+. "$bench/common.sh"   # sets shared, peers, ours
+command -v hyperfine >/dev/null || echo "(hyperfine not installed: compare.sh times with its shell loop)"
+
+section() { printf '\n==== %s\n' "$*"; }
+
+# Median of the "N ns per path" figures that FILE's lines end with.
+median_ns() {
+    sed -n 's/.*, \([0-9.]*\) ns per path$/\1/p' "$1" | sort -g |
+        awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+}
+
+# Loop times of the decomposition, ours and std::filesystem alternately.
+paths_loops() { # list
+    : > "$work/loop-ours" && : > "$work/loop-fs"
+    for ((i = 0; i < rounds; i++)); do
+        "$ours/paths_decompose" "$1" 1 2>> "$work/loop-ours" >/dev/null
+        "$peers/paths_fs" "$1" 1 2>> "$work/loop-fs" >/dev/null
+    done
+    local a b
+    a=$(median_ns "$work/loop-ours") b=$(median_ns "$work/loop-fs")
+    echo "loop medians over $rounds rounds: ours $a ns per path, std::filesystem $b ns per path"
+    awk -v a="$a" -v b="$b" 'BEGIN { printf "loop ratio ours / std::filesystem: %.3f\n", a / b }'
+}
+
+# Median real time, in ms, of a benchmark's repetitions in Google Benchmark's CSV.
+gbench_median() { # csv name
+    awk -F, -v n="\"$2_median\"" '$1 == n { print $3 }' "$1"
+}
+
+parser_rows() {
+    local csv=$work/parser.csv ours_ms extras_ms declared_ms
+    "$ours/bench_MainArgsVsCli11" --benchmark_filter='KivXal|declareAll:0' \
+        --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv > "$csv" 2>/dev/null
+    ours_ms=$(gbench_median "$csv" BM_KivXalMainArgs)
+    extras_ms=$(gbench_median "$csv" BM_Cli11/declareAll:0)
+    # CLI11 with every name declared takes tens of seconds: one run is enough.
+    declared_ms=$("$ours/bench_MainArgsVsCli11" --benchmark_filter='declareAll:1' --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 == "\"BM_Cli11/declareAll:1\"" { print $3 }')
+    echo "medians: ours $ours_ms ms, CLI11 allow_extras $extras_ms ms, CLI11 all names declared $declared_ms ms (one run)"
+    awk -v a="$ours_ms" -v b="$extras_ms" -v c="$declared_ms" 'BEGIN {
+        printf "ratio ours / CLI11 (allow_extras): %.3f\nratio ours / CLI11 (all names declared): %.4f\n", a / b, a / c }'
+}
+
+parser_scaling() {
+    "$ours/bench_MainArgsBench" --benchmark_filter='^BM_Parse/' --benchmark_repetitions="$rounds" \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /_median"$/ { n = split($1, p, "[/_]"); t[p[3]] = $3; printf "median %s tokens: %s ms\n", p[3], $3 }
+            END { printf "10^5 / 10^4: %.2f   10^6 / 10^5: %.2f\n", t[100000] / t[10000], t[1000000] / t[100000] }'
+}
+
+section "directory search against find -L and walk_floor"
+"$bench/search_vs_find.sh" "$build" "$work/tree"
+
+section "path decomposition + Get(7) against std::filesystem::path"
+[ -s "$work/paths.txt" ] || "$shared/make_paths.sh" "$work/paths.txt" 1000000
+paths_loops "$work/paths.txt"
+"$bench/paths_vs_fs.sh" "$build" "$work/paths.txt"
+
+section "CopyTo of 256 MiB against cp"
+"$bench/copy_vs_cp.sh" "$build" "$work"
+
+section "argument parsing, 10^6 tokens, against CLI11"
+if [ -x "$ours/bench_MainArgsVsCli11" ]; then
+    parser_rows
+else
+    echo "not built: CLI11 was not found (apt-get install -y libcli11-dev, then run again)"
+fi
+parser_scaling
+
+section "table dump of 100,000 x 8 against table_floor -e and column -t"
+if [ -x "$bench/table_vs_peers.sh" ]; then
+    "$bench/table_vs_peers.sh" -n "$rounds" "$build" 100000 8
+else
+    echo "not available yet"
+fi
