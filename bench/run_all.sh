@@ -91,8 +91,4 @@ fi
 parser_scaling
 
 section "table dump of 100,000 x 8 against table_floor -e and column -t"
-if [ -x "$bench/table_vs_peers.sh" ]; then
-    "$bench/table_vs_peers.sh" -n "$rounds" "$build" 100000 8
-else
-    echo "not available yet"
-fi
+"$bench/table_vs_peers.sh" "$build" 100000 8
