@@ -77,6 +77,8 @@ public:
     KivXalFileDesc Normalize(KivUnicodeString iSeparator);
     KivXalFileDesc Normalize();
     std::uint32_t GetFDesc() const { return _fDesc; }
+    // The separator recorded for this path ("/", "\\" or empty).
+    const KivUnicodeString& GetDirSeparator() const { return _dirSep; }
 
     // --- Path editing ------------------------------------------------------
     // Appends iString to each selected component (bit mask), nothing else.

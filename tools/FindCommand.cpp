@@ -66,6 +66,9 @@ KivUnicodeString SizeOf(const KivUnicodeString& iPath) {
     return KivXalTraces::GetSizeWithUnit(static_cast<double>(status.st_size), nullptr);
 }
 
+// Size (right-aligned), kind and path. The path column is last: its text is
+// added through GetColumn, which leaves the column's width at 0, so the lines
+// carry no padding after the path.
 void PrintLongListing(const KivListValKivUnicodeString& iFiles) {
     KivXalTableDump table(KivXalTableDump::aRight);
     table.AddColumn(KivXalTableDump::aLeft);
@@ -74,7 +77,7 @@ void PrintLongListing(const KivListValKivUnicodeString& iFiles) {
         if (i > 1) table.NextRow();
         table.AddToColumn(1, SizeOf(iFiles[i]));
         table.AddToColumn(2, BinaryKind(iFiles[i]));
-        table.AddToColumn(3, iFiles[i]);
+        table.GetColumn(3).Append(iFiles[i]);
     }
     PrintLine(table.Dump());
 }
