@@ -1,6 +1,7 @@
-// The path object: a path held as directory, name and extension, with the
-// directory separator recorded for it, the files it names, the well-known
-// directories and a recursive directory search.
+/// @file
+/// The path object: a path held as directory, name and extension, with the
+/// directory separator recorded for it, the files it names, the well-known
+/// directories and a recursive directory search.
 #ifndef KivXalFile_h
 #define KivXalFile_h
 
@@ -12,119 +13,160 @@
 #include <functional>
 #include <memory>
 
+/// A path cut into directory, name and extension (the extension without its
+/// dot), and the file it names. A value owned by its caller; one object is not
+/// safe for use by two threads at once.
 class KIVXAL_EXPORT KivXalFile {
 public:
-    // Component selector (bit mask: 7 is the whole path) and kind of an
-    // existing entry (Dir, File or Nothing).
+    /// Component selector (bit mask: 7 is the whole path) and kind of an
+    /// existing entry (Dir, File or Nothing).
     enum KivXalFileDesc { Nothing = 0, Dir = 1, File = 2, Ext = 4 };
 
-    // Separators: "\", "/", ";" and ":".
+    /// Separators: "\", "/", ";" and ":". Library-owned statics, alive from
+    /// load to unload.
+    /// @{
     static KivUnicodeString _WinDirSep;
     static KivUnicodeString _UnxDirSep;
     static KivUnicodeString _WinPathsSep;
     static KivUnicodeString _UnxPathsSep;
+    /// @}
 
     // --- Separator rules ---------------------------------------------------
-    // The operating system's directory separator, computed once per process.
+    /// The operating system's directory separator, computed on the first call
+    /// (which must not race another first call). The text belongs to the
+    /// library and stays valid until it unloads.
     static const char* GetOSDirectorySeparator();
-    // True for "/" and "\" only.
+    /// True for "/" and "\" only.
     static bool IsDirectorySeparator(KivUnicodeString iSeparator);
-    // "/" for "\", "\" for "/", empty for anything else.
+    /// "/" for "\", "\" for "/", empty for anything else.
     static KivUnicodeString OppositeSeparator(KivUnicodeString iSeparator);
-    // True when iPath holds both "/" and "\".
+    /// True when iPath holds both "/" and "\".
     static bool HasMixedSeparators(KivUnicodeString iPath);
-    // True when iPath holds the opposite of the directory separator iSeparator.
+    /// True when iPath holds the opposite of the directory separator iSeparator.
     static bool HasWrongSeparator(KivUnicodeString iPath, KivUnicodeString iSeparator);
-    // Rewrites every opposite separator in ioPath to iSeparator; true when
-    // there was one. False and no change when iSeparator is no directory separator.
+    /// Rewrites every opposite separator in ioPath to iSeparator; true when
+    /// there was one. False and no change when iSeparator is no directory separator.
     static bool CorrectSeparators(KivUnicodeString& ioPath, KivUnicodeString iSeparator);
-    // The one kind of directory separator iPath uses, else the OS separator.
+    /// The one kind of directory separator iPath uses, else (none or both)
+    /// the OS separator.
     static KivUnicodeString GetUniqueOrOSSeparator(KivUnicodeString iPath);
 
     // --- Path object -------------------------------------------------------
+    /// An empty path, no separator recorded, no open file.
     KivXalFile();
-    // A whole path, cut into directory, name and extension.
+    /// A whole path, cut into directory, name and extension.
     explicit KivXalFile(KivUnicodeString iPath);
-    // A directory (one trailing separator removed) and a file name; an empty
-    // directory decomposes iFileName as a whole path.
+    /// A directory (one trailing separator removed) and a file name; an empty
+    /// directory decomposes iFileName as a whole path.
     KivXalFile(KivUnicodeString iDirectory, KivUnicodeString iFileName);
-    // Copies the components and the descriptor value.
+    /// Copies the components and the descriptor value; the open file, if any,
+    /// is shared and closed by the last holder.
     KivXalFile(const KivXalFile& iOther);
-    // Closes an open file.
+    /// Closes an open file.
     virtual ~KivXalFile();
-    // Copies the components; the descriptor becomes 0 (an open file of this
-    // object is not closed).
+    /// Copies the components; the descriptor becomes 0 (an open file of this
+    /// object is not closed).
     KivXalFile& operator=(const KivXalFile& iOther);
 
-    // Closes an open file, then decomposes iPath (iDirectory empty) or takes
-    // iDirectory and the file name iPath.
+    /// Closes an open file, then decomposes iPath (iDirectory empty) or takes
+    /// iDirectory and the file name iPath.
     void Reset(KivUnicodeString iPath, KivUnicodeString iDirectory);
-    // The selected components joined into one string; the reference stays
-    // valid with the object but the next call overwrites it.
+    /// The selected components joined into one string. The reference is to a
+    /// member buffer: valid as long as the object, but the next Get (also the
+    /// one inside other members) overwrites it; copy it to keep it.
     const KivUnicodeString& Get(int iDesc) const;
-    // True when a selected component is not empty.
+    /// True when a selected component is not empty.
     bool Has(int iDesc) const;
-    // Copies the selected components of iOther.
+    /// Copies the selected components of iOther; returns this object.
     KivXalFile& Set(int iDesc, const KivXalFile& iOther);
-    // Replaces one component (Dir, File or Ext; any other value does nothing).
+    /// Replaces one component (Dir, File or Ext; any other value does
+    /// nothing); returns this object.
     KivXalFile& Set(KivXalFileDesc iDesc, KivUnicodeString iString);
-    // Appends iDirectory below the directory, with the recorded separator between.
+    /// Appends iDirectory below the directory, with the recorded separator
+    /// between; returns this object.
     KivXalFile& AddDirectoryToPath(const KivUnicodeString& iDirectory);
-    // Kind of the entry the whole path names (Dir when absent and nameless).
+    /// Kind of the entry the whole path names, asked of the file system (Dir
+    /// when absent and nameless, Nothing when absent otherwise).
     KivXalFileDesc Is() const;
-    // Rewrites the directory to iSeparator, reduces doubled separators, and
-    // moves the name into the directory when the path names a directory.
+    /// Rewrites the directory to iSeparator, reduces doubled separators, and
+    /// moves the name into the directory when the path names a directory.
+    /// Returns the kind (Nothing, and no change, when iSeparator is no
+    /// directory separator).
     KivXalFileDesc Normalize(KivUnicodeString iSeparator);
+    /// Normalize to the operating system's separator.
     KivXalFileDesc Normalize();
+    /// Descriptor of the file opened by Open; 0 when none is open.
     std::uint32_t GetFDesc() const { return _fDesc; }
-    // The separator recorded for this path ("/", "\\" or empty).
+    /// The separator recorded for this path ("/", "\" or empty). The
+    /// reference is to a member, valid as long as the object.
     const KivUnicodeString& GetDirSeparator() const { return _dirSep; }
 
     // --- Path editing ------------------------------------------------------
-    // Appends iString to each selected component (bit mask), nothing else.
+    /// Appends iString to each selected component (bit mask), nothing else:
+    /// no separator, no dot. Returns this object.
     KivXalFile& Append(KivXalFileDesc iDesc, KivUnicodeString iString);
-    // Cuts the last directory off; true when the directory was shortened.
+    /// Cuts the last directory off; true when the directory was shortened.
+    /// *oLastDirectory (when given) receives the directory cut off, also when
+    /// shortening would leave the directory empty and false is returned.
     bool ChangeUpDirectory(KivUnicodeString* oLastDirectory);
-    // Same directory, name and extension.
+    /// Same directory, name and extension (separators compared as written).
     bool IsEqualTo(const KivXalFile& iOther) const;
-    // A space in the selected directory or name.
+    /// A space in the selected directory or name (the extension is not searched).
     bool HasSpaces(int iDesc) const;
-    // Temporary directory (Dir) and a fresh unique name (File).
+    /// Temporary directory (Dir) and a fresh unique name (File); the
+    /// extension is kept and no file is created.
     void MakeTmp(int iDesc);
+    /// The text of a new random UUID.
     static KivUnicodeString CreateNewUUID();
 
     // --- File access -------------------------------------------------------
-    // 1 opened, 0 not.
+    /// Opens the whole path with the C open mode iMode ("r", "w", "a", ...).
+    /// 1 opened, 0 not. An open file is not closed first.
     int Open(const char* iMode);
-    // Bytes written; 0 without an open file.
+    /// Writes iSize bytes of iBuffer to the open file. Bytes written; 0
+    /// without an open file or on failure.
     std::uint32_t Write(const char* iBuffer, std::uint32_t iSize);
-    // 1 closed, 0 nothing open, -1 failure.
+    /// 1 closed, 0 nothing open, -1 failure (the descriptor is dropped anyway).
     int Close();
-    // File: 0 absent, else 1 | 2 readable | 4 writable | 8 executable.
-    // Dir: 1 listable, -1 not. Other selections: -1.
+    /// File: 0 absent, else 1 | 2 readable | 4 writable | 8 executable.
+    /// Dir: 1 listable, -1 not. Other selections: -1.
     int Exist(int iDesc) const;
-    // 1 deleted, 0 absent, -1 refused or failed.
+    /// Closes an open file, then removes the file; iDesc must select Dir and
+    /// File. 1 deleted, 0 absent, -1 refused or failed.
     int Delete(int iDesc);
-    // 1 done, 0 source absent or same path, -1 failure.
+    /// Copies the file to the path of ioTarget, replacing an existing target
+    /// only with iOverwrite. 1 done, 0 source absent or same path, -1 failure
+    /// (also for a source with an open file).
     int CopyTo(KivXalFile& ioTarget, bool iOverwrite);
+    /// Moves the file like CopyTo copies it; neither object changes its path.
     int MoveTo(KivXalFile& ioTarget, bool iOverwrite);
-    // Dir, File or Nothing for iPath as written.
+    /// Dir, File or Nothing for iPath as written (not decomposed or corrected).
     static KivXalFileDesc IsExisting(KivUnicodeString iPath);
 
     // --- Well-known directories (read once per process) ------------------
+    /// The value of KivInstallPath at the first call (empty when unset). The
+    /// text belongs to the library and stays valid until it unloads.
     static const char* GetInstallPath();
+    /// The value of KivUserSettingPath, cached and owned like GetInstallPath.
     static const char* GetSettingPath();
+    /// Assigns the temporary directory to oDirectory: ZIB_PUK_TMP, else
+    /// KivTemp, else the system's, determined at the first call.
     static void GetTmpDirectory(KivUnicodeString& oDirectory);
-    // Valid until the next call.
+    /// The temporary directory as text, owned by the library: valid until the
+    /// next call, which rewrites it (not for concurrent callers).
     static const char* GetTmpDirectory();
 
     // --- Directory search --------------------------------------------------
-    // Regular files below iDirectory that iFilter(name, false) accepts, in
-    // subdirectories that iFilter(name, true) accepts. iDepth: 0 this
-    // directory only, n > 0 that many subdirectories at this level, < 0 no limit.
+    /// Whole paths of the regular files below iDirectory that iFilter(name,
+    /// false) accepts, in subdirectories that iFilter(name, true) accepts, in
+    /// the order the system lists them. iDepth: 0 this directory only, n > 0
+    /// that many subdirectories at this level, < 0 no limit. A directory that
+    /// cannot be read gives an empty list and a line on standard output.
     static KivListValKivUnicodeString LookIntoDirectoryWithNameOrExtensions(
         const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter, int iDepth);
-    // Regular files whose name holds iNameOrExtension, in every subdirectory.
+    /// Regular files whose name holds iNameOrExtension, in every subdirectory
+    /// within iDepth; iDesc takes no part. An unreadable directory gives an
+    /// empty list silently.
     static KivListValKivUnicodeString LookIntoDirectoryWithNameOrExtensions(const KivUnicodeString& iDirectory,
                                                                             KivXalFileDesc iDesc,
                                                                             KivUnicodeString iNameOrExtension,

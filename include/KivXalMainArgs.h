@@ -1,12 +1,13 @@
-// Command-line parser of the framework's tools.
-//
-// A tool declares its argument names (without the "-" prefix) and how many
-// values each takes, hands over argc and argv, then asks which arguments were
-// given and with which values. Parsing is lazy: the first query parses the
-// vector and the result stands until AddArg or InitializeArgs is called again.
-// Undeclared names are registered while parsing as arguments taking any number
-// of values. The vector is not copied: it must stay valid while a query may
-// still parse it.
+/// @file
+/// Command-line parser of the framework's tools.
+///
+/// A tool declares its argument names (without the "-" prefix) and how many
+/// values each takes, hands over argc and argv, then asks which arguments were
+/// given and with which values. Parsing is lazy: the first query parses the
+/// vector and the result stands until AddArg or InitializeArgs is called again.
+/// Undeclared names are registered while parsing as arguments taking any number
+/// of values. The vector is not copied: it must stay valid while a query may
+/// still parse it.
 #ifndef KivXalMainArgs_h
 #define KivXalMainArgs_h
 
@@ -17,42 +18,58 @@
 #include <unordered_map>
 #include <vector>
 
+/// One tool's argument declarations and the parse of its vector; a value
+/// owned by the caller, for one thread at a time.
 class KIVXAL_EXPORT KivXalMainArgs {
 public:
-    // Bits of the parser's status.
+    /// Bits of the parser's status.
     enum aaInfo { aaAdded = 1, aaInitialized = 2, aaRun = 4, aaValid = 8 };
 
+    /// No argument declared, no vector: queries answer false until AddArg and
+    /// InitializeArgs have both been called.
     KivXalMainArgs();
+    /// Copies everything, the parse results and the argv pointer (not the
+    /// texts) included, so the copy answers without parsing again.
     KivXalMainArgs(const KivXalMainArgs& iOther);
-    // Leaves the destination as a copy would; only the prefix texts are moved.
-    // The source may then only be destroyed or assigned to.
+    /// Leaves the destination as a copy would; only the prefix texts are moved.
+    /// The source may then only be destroyed or assigned to.
     KivXalMainArgs(KivXalMainArgs&& ioOther);
+    /// Like the copy constructor; returns this object.
     KivXalMainArgs& operator=(const KivXalMainArgs& iOther);
+    /// Like the move constructor; returns this object.
     KivXalMainArgs& operator=(KivXalMainArgs&& ioOther);
+    /// Releases the members; the vector, never owned, is left alone.
     ~KivXalMainArgs();
 
-    // Declares an argument. iNbValues: 0 no value (groupable), 1 at most one
-    // value, anything else any number of values. The first declaration of a
-    // name is the one found.
+    /// Declares an argument. iNbValues: 0 no value (groupable), 1 at most one
+    /// value, anything else any number of values. The first declaration of a
+    /// name is the one found. iExtra1 and iExtra2 are kept with it, unused.
+    /// Clears earlier parse results.
     void AddArg(const KivUnicodeString& iName, int iNbValues, const KivUnicodeString& iExtra1,
                 const KivUnicodeString& iExtra2);
+    /// AddArg with two empty extra texts.
     void AddArg(const KivUnicodeString& iName, int iNbValues);
-    // Keeps iArgv (entry 0 is the program) without copying it; false when null.
+    /// Keeps iArgv (entry 0 is the program) without copying it: it must stay
+    /// valid while a query may parse. Clears earlier results; false when null.
     bool InitializeArgs(int iArgc, char** iArgv);
 
-    // Parses once; answers the cached outcome until the results are cleared.
+    /// Parses once; answers the cached outcome until the results are cleared.
+    /// False for a malformed vector (or none); nothing is printed.
     bool Run();
-    // True when iName was given; oNbValues receives its number of values.
+    /// True when iName was given (false after a failed parse); oNbValues
+    /// receives its number of values.
     bool IsArgSet(KivUnicodeString iName, int& oNbValues);
-    // True when iName was given with values; they are appended to oValues.
+    /// True when iName was given with values; they are appended to oValues
+    /// (left untouched otherwise).
     bool GetArgValues(KivUnicodeString iName, KivListValKivUnicodeString& oValues);
-    // True when parsing succeeded; oUnclassified is replaced by the tokens of no argument.
+    /// True when parsing succeeded; oUnclassified is replaced by the tokens of no argument.
     bool GetUnclassifiedArgs(KivListValKivUnicodeString& oUnclassified);
 
-    // "[0]\n" when not given, "[1]" followed by DumpList of its values if any.
+    /// "[0]\n" when not given, "[1]" followed by DumpList of its values if any.
     KivUnicodeString DumpArg(KivUnicodeString iName);
-    // " : v1 v2\n"; an entry longer than 30 characters goes on a new line
-    // indented by 13 spaces; an empty list gives "\n".
+    /// The values as " : v1 v2\n", using no state of the object; an entry
+    /// longer than 30 characters goes on a new line indented by 13 spaces; an
+    /// empty list gives "\n".
     KivUnicodeString DumpList(KivListValKivUnicodeString& iList);
 
 private:

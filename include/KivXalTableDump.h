@@ -1,12 +1,13 @@
-// KivXalTableDump: a plain-text table with aligned columns for diagnostic output.
-//
-// Each column is kept as one string whose rows are separated by '\n'; all
-// columns have the same number of rows, and the table always has at least
-// one column. Cells are filled row by row (AddToColumn, NextRow) or edited
-// later (AppendToCell, InsertRow). Dump pads every cell with spaces to its
-// column's width, aligned left or right, and writes one space after each.
-// Indices are 1-based. Failed preconditions are reported through
-// Check_TRUE_Failed__ and leave the table unchanged.
+/// @file
+/// KivXalTableDump: a plain-text table with aligned columns for diagnostic output.
+///
+/// Each column is kept as one string whose rows are separated by '\n'; all
+/// columns have the same number of rows, and the table always has at least
+/// one column. Cells are filled row by row (AddToColumn, NextRow) or edited
+/// later (AppendToCell, InsertRow). Dump pads every cell with spaces to its
+/// column's width, aligned left or right, and writes one space after each.
+/// Indices are 1-based. Failed preconditions are reported through
+/// Check_TRUE_Failed__ and leave the table unchanged.
 #ifndef KivXalTableDump_h
 #define KivXalTableDump_h
 
@@ -14,45 +15,51 @@
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
+/// A table owned by its caller; its columns are members, copied with it.
 class KIVXAL_EXPORT KivXalTableDump {
 public:
-    // Alignment of a column. Dump looks at the two low bits of a stored value
-    // only: 2 there renders right-aligned, anything else left-aligned.
+    /// Alignment of a column. Dump looks at the two low bits of a stored value
+    /// only: 2 there renders right-aligned, anything else left-aligned.
     enum align : int { aLeft = 0, aRight = 2 };
 
-    // A table of one empty column aligned iAlign, with one empty row.
+    /// A table of one empty column aligned iAlign, with one empty row.
     explicit KivXalTableDump(align iAlign = aLeft);
+    /// Copies every column, width and alignment.
+    /// @{
     KivXalTableDump(const KivXalTableDump&) = default;
     KivXalTableDump& operator=(const KivXalTableDump&) = default;
+    /// @}
+    /// Releases the columns.
     virtual ~KivXalTableDump();
 
-    // Appends a column with as many (empty) rows as the table has. Always true.
+    /// Appends a column with as many (empty) rows as the table has. Always true.
     bool AddColumn(align iAlign);
-    // Removes a column; the only column is emptied instead. False for a bad index.
+    /// Removes a column; the only column is emptied instead. False for a bad index.
     bool RemoveColumn(int iColumnIndex);
-    // Appends an empty row to every column. Always true.
+    /// Appends an empty row to every column. Always true.
     bool NextRow();
-    // Inserts an empty row that becomes row iIndex (1 to GetNbRows() + 1).
+    /// Inserts an empty row that becomes row iIndex (1 to GetNbRows() + 1).
     bool InsertRow(int iIndex);
-    // Appends iText, which must hold no newline, to the last row of a column.
+    /// Appends iText, which must hold no newline, to the last row of a column.
     bool AddToColumn(int iColumnIndex, const KivUnicodeString& iText);
-    // Appends iText to the end of any cell. iText is not examined for newlines.
+    /// Appends iText to the end of any cell. iText is not examined for newlines.
     bool AppendToCell(int iColumnIndex, int iRowIndex, const KivUnicodeString& iText);
-    // True when the cell exists and is not empty; then oCell receives it,
-    // otherwise oCell is left as it was.
+    /// True when the cell exists and is not empty; then oCell receives it,
+    /// otherwise oCell is left as it was.
     bool GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString& oCell) const;
-    // The column's string, open to change (widths are then not updated).
-    // A bad index gives a fallback string shared by every table, emptied at
-    // every call: valid only until the next GetColumn call anywhere.
+    /// The column's string, open to change (widths are then not updated);
+    /// the reference is valid until the table's columns change. A bad index
+    /// gives a fallback string shared by every table, emptied at every call:
+    /// valid only until the next GetColumn call anywhere (any thread).
     KivUnicodeString& GetColumn(int iColumnIndex);
-    // Row count of the table: that of column 1.
+    /// Row count of the table: that of column 1.
     int GetNbRows() const;
-    // 1 plus the number of newlines in iText.
+    /// 1 plus the number of newlines in iText.
     static int GetNbRows(const KivUnicodeString& iText);
-    // Sets a column's width to the length of its longest row.
+    /// Sets a column's width to the length of its longest row.
     bool RecomputeColumnWidth(int iColumnIndex);
-    // The table as text: one line per row of column 1, joined by '\n', with
-    // no newline after the last; every cell is followed by one space.
+    /// The table as text: one line per row of column 1, joined by '\n', with
+    /// no newline after the last; every cell is followed by one space.
     KivUnicodeString Dump() const;
 
 private:

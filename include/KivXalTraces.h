@@ -1,67 +1,75 @@
-// KivXalTraces: static helpers for multi-line diagnostic texts.
-//
-// Row operations: a text's rows are separated by '\n' and numbered from 1;
-// a text with n newlines has n + 1 rows (the empty text has one empty row,
-// a text ending with a newline has an empty last row). Positions are 0-based
-// and may equal the length. The newline at the end of a row belongs to it.
-//
-// Value formatting: numbers through a printf-style format, byte sizes with a
-// unit, pointers in hexadecimal.
-//
-// Failed preconditions are reported through Check_TRUE_Failed__ and answered
-// with -1 (the empty string for GetRowN).
+/// @file
+/// KivXalTraces: static helpers for multi-line diagnostic texts.
+///
+/// Row operations: a text's rows are separated by '\n' and numbered from 1;
+/// a text with n newlines has n + 1 rows (the empty text has one empty row,
+/// a text ending with a newline has an empty last row). Positions are 0-based
+/// and may equal the length. The newline at the end of a row belongs to it.
+///
+/// Value formatting: numbers through a printf-style format, byte sizes with a
+/// unit, pointers in hexadecimal.
+///
+/// Failed preconditions are reported through Check_TRUE_Failed__ and answered
+/// with -1 (the empty string for GetRowN).
 #ifndef KivXalTraces_h
 #define KivXalTraces_h
 
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
-// Interface base classes of the host platform; only pointers to them pass here.
+/// Interface base classes of the host platform; only pointers to them pass here.
+/// @{
 struct KivBaseUnknown;
 struct OrtelBaseUnknown;
+/// @}
 
+/// Static text helpers; every result is a new string owned by the caller.
 class KIVXAL_EXPORT KivXalTraces {
 public:
-    // Bits of iRowPosition. rEnd combines with rNext or rPrevious;
-    // rNext and rPrevious exclude each other; other bits are ignored.
+    /// Bits of iRowPosition. rEnd combines with rNext or rPrevious;
+    /// rNext and rPrevious exclude each other; other bits are ignored.
     enum RowPosition {
-        rBegin = 0,     // the start of the row
-        rEnd = 1,       // the end of the row instead of its start
-        rNext = 2,      // the row after the one holding the position
-        rPrevious = 4   // the row before the one holding the position
+        rBegin = 0,     ///< the start of the row
+        rEnd = 1,       ///< the end of the row instead of its start
+        rNext = 2,      ///< the row after the one holding the position
+        rPrevious = 4   ///< the row before the one holding the position
     };
 
+    /// Stateless: constructions do nothing, assignments only return the object.
+    /// @{
     KivXalTraces() = default;
     KivXalTraces(const KivXalTraces&) = default;
     KivXalTraces(KivXalTraces&&) = default;
-    // Stateless: assignments only return the object.
     KivXalTraces& operator=(const KivXalTraces&) { return *this; }
     KivXalTraces& operator=(KivXalTraces&&) { return *this; }
+    /// @}
 
-    // Number of rows: 1 plus the number of newlines.
+    /// Number of rows: 1 plus the number of newlines.
     static int GetNbRows(const KivUnicodeString& text);
-    // Text of row rowNb without its newline. Empty below 1; above the row
-    // count the check "rowNb<=GetNbRows(text)" is reported.
+    /// Text of row rowNb without its newline. Empty below 1; above the row
+    /// count the check "rowNb<=GetNbRows(text)" is reported.
     static KivUnicodeString GetRowN(const KivUnicodeString& text, int rowNb);
-    // Number of the row holding currentPosition (0..length), -1 on failure.
+    /// Number of the row holding currentPosition (0..length), -1 on failure.
     static int GetRowP(const KivUnicodeString& text, int currentPosition);
-    // Start (or with rEnd the end) of row rowNb; -1 when the text has fewer rows.
-    // rNext and rPrevious are refused here, as is the empty text.
+    /// Start (or with rEnd the end) of row rowNb; -1 when the text has fewer rows.
+    /// rNext and rPrevious are refused here, as is the empty text.
     static int PositionOnRowWithNb(const KivUnicodeString& text, int rowNb, int iRowPosition);
-    // Start or end of the row holding iLocation, or of the row after (rNext)
-    // or before (rPrevious) it; -1 when there is none. oRowNb, when given,
-    // receives that row's number (-1 when there is none).
+    /// Start or end of the row holding iLocation, or of the row after (rNext)
+    /// or before (rPrevious) it; -1 when there is none. oRowNb, when given,
+    /// receives that row's number (-1 when there is none).
     static int PositionOnRowFromLocation(const KivUnicodeString& text, int iLocation, int iRowPosition,
                                          int* oRowNb);
-    // Position of the nearest iChar strictly before iStartPosition, -1 when none.
+    /// Position of the nearest iChar strictly before iStartPosition, -1 when none.
     static int SearchSubCharBackward(const KivUnicodeString& iText, const KivUnicodeChar& iChar,
                                      int iStartPosition);
-    // Puts iIndent in front of every row of ioText, the empty last row after a
-    // final newline included, and returns the number of rows. Newlines inside
-    // iIndent do not count as rows of the text.
+    /// Puts iIndent in front of every row of ioText, the empty last row after a
+    /// final newline included, and returns the number of rows. Newlines inside
+    /// iIndent do not count as rows of the text.
     static int Indent(KivUnicodeString& ioText, const KivUnicodeString& iIndent);
 
-    // iValue printed with iFormat by KivUnicodeString::BuildFromNum.
+    /// iValue printed with iFormat by KivUnicodeString::BuildFromNum (the
+    /// empty text when the format is refused).
+    /// @{
     static KivUnicodeString DumpVal(int iValue, const char* iFormat);
     static KivUnicodeString DumpVal(unsigned int iValue, const char* iFormat);
     static KivUnicodeString DumpVal(long iValue, const char* iFormat);
@@ -70,14 +78,16 @@ public:
     static KivUnicodeString DumpVal(unsigned long long iValue, const char* iFormat);
     static KivUnicodeString DumpVal(double iValue, const char* iFormat);
     static KivUnicodeString DumpVal(long double iValue, const char* iFormat);
-    // iSize bytes in the largest unit of which there are at least ten:
-    // "  o", " Ko", " Mo", " Go", the number rounded down and written with
-    // iFormat ("%g" when null).
+    /// @}
+    /// iSize bytes in the largest unit of which there are at least ten:
+    /// "  o", " Ko", " Mo", " Go", the number rounded down and written with
+    /// iFormat ("%g" when null).
     static KivUnicodeString GetSizeWithUnit(double iSize, const char* iFormat);
-    // "0x" and the address as 16 upper-case hexadecimal digits.
+    /// "0x" and the address as 16 upper-case hexadecimal digits.
     static KivUnicodeString DumpPointer(const void* iPointer);
 
-    // Dumps of image and interface values: always the empty text.
+    /// Dumps of image and interface values: always the empty text.
+    /// @{
     static KivUnicodeString DumpBaseUnknwon(const KivBaseUnknown*, const char*);
     static KivUnicodeString DumpTSBaseUnknwon(const OrtelBaseUnknown*, const char*);
     static KivUnicodeString DumpClass(const void*, const char*, const char*);
@@ -85,6 +95,7 @@ public:
     static KivUnicodeString DumpPixelSizes(float, float);
     static KivUnicodeString DumpResolution(unsigned int, unsigned int);
     static KivUnicodeString DumpSignedResolution(int, int);
+    /// @}
 };
 
 #endif

@@ -1,6 +1,7 @@
-// Symbol visibility of the library. The library is built with hidden symbols;
-// KIVXAL_EXPORT marks what host programs may call. This is the one place that
-// changes for Windows (dllexport / dllimport).
+/// @file
+/// Symbol visibility of the library. The library is built with hidden symbols;
+/// KIVXAL_EXPORT marks what host programs may call. This is the one place that
+/// changes for Windows (dllexport / dllimport).
 #ifndef KivExport_h
 #define KivExport_h
 

@@ -1,7 +1,8 @@
-// File and directory services of the platform. Paths are KivUnicodeString;
-// their 8-bit text is handed to the system unchanged. A path holding a NUL
-// character is refused (the system would act on the part before it).
-// Results below 0 mean failure; the system's error values are not passed on.
+/// @file
+/// File and directory services of the platform. Paths are KivUnicodeString;
+/// their 8-bit text is handed to the system unchanged. A path holding a NUL
+/// character is refused (the system would act on the part before it).
+/// Results below 0 mean failure; the system's error values are not passed on.
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 
@@ -12,65 +13,71 @@
 #include <cstddef>
 #include <sys/stat.h>
 
-// Status of the directory calls: 0 done, -1 failure.
+/// Status of the directory calls: 0 done, -1 failure.
 using KivLibStatus = int;
 
-// Longest entry name that KivReadDirectory writes, terminator included.
+/// Longest entry name that KivReadDirectory writes, terminator included.
 constexpr std::size_t KivMaxEntryName = 1024;
 
-// Kind of a directory entry as the directory itself tells it.
-// Unknown: ask KivFileStat (links, file systems without entry types).
+/// Kind of a directory entry as the directory itself tells it.
+/// Unknown: ask KivFileStat (links, file systems without entry types).
 enum KivEntryKind { KivEntryUnknown = 0, KivEntryDirectory = 1, KivEntryRegular = 2, KivEntryOther = 3 };
 
-// Opens iPath with a C open-mode text ("r", "w", "a", "r+", "w+", "a+", each
-// optionally with "b", and "x" for exclusive creation). On success *oFd is a
-// non-zero descriptor and the result is 0; -1 otherwise (*oFd untouched).
+/// Opens iPath with a C open-mode text ("r", "w", "a", "r+", "w+", "a+", each
+/// optionally with "b", and "x" for exclusive creation). On success *oFd is a
+/// non-zero descriptor and the result is 0; -1 otherwise (*oFd untouched).
 KIVXAL_EXPORT int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd);
-// Writes iSize bytes; *oWritten receives the bytes written. 0 done, -1 failure.
+/// Writes iSize bytes; *oWritten receives the bytes written. 0 done, -1 failure.
 KIVXAL_EXPORT int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize, unsigned int* oWritten);
-// 0 closed, -1 failure (unknown descriptor included).
+/// 0 closed, -1 failure (unknown descriptor included).
 KIVXAL_EXPORT int KivFClose(unsigned int iFd);
 
-// Copies iFrom to iTo byte for byte, keeping iFrom's permission bits. The copy
-// is written under a temporary name beside iTo and renamed into place, so iTo
-// is never seen half-written; a failed copy leaves no temporary file. An
-// existing iTo is replaced (a link at iTo is replaced, not followed). Only the
-// read, write and execute bits are kept (no set-user-id, set-group-id or
-// sticky bit). The copy is not flushed to disk. iReserved is unused.
-// 0 done, -1 failure.
+/// Copies iFrom to iTo byte for byte, keeping iFrom's permission bits. The copy
+/// is written under a temporary name beside iTo and renamed into place, so iTo
+/// is never seen half-written; a failed copy leaves no temporary file. An
+/// existing iTo is replaced (a link at iTo is replaced, not followed). Only the
+/// read, write and execute bits are kept (no set-user-id, set-group-id or
+/// sticky bit). The copy is not flushed to disk. iReserved is unused.
+/// 0 done, -1 failure.
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved);
 
-// Access test: iMode 0 exists, 4 read, 2 write, 1 execute (may be or-ed).
-// 0 allowed, -1 not. iReserved is unused.
+/// Access test: iMode 0 exists, 4 read, 2 write, 1 execute (may be or-ed).
+/// 0 allowed, -1 not. iReserved is unused.
 KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iReserved);
-// Removes a file. 0 done, -1 failure.
+/// Removes a file. 0 done, -1 failure.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
-// Renames iFrom to iTo, replacing iTo; across file systems it copies (files
-// only), then removes iFrom. A move across file systems is all or nothing:
-// the copy is made beside iTo, iFrom removed, and only then is the copy put in
-// place, so a source that cannot be removed leaves iTo as it was.
-// 0 done, -1 failure.
+/// Renames iFrom to iTo, replacing iTo; across file systems it copies (files
+/// only), then removes iFrom. A move across file systems is all or nothing:
+/// the copy is made beside iTo, iFrom removed, and only then is the copy put in
+/// place, so a source that cannot be removed leaves iTo as it was.
+/// 0 done, -1 failure.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo);
-// Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
+/// Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
 KIVXAL_EXPORT int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int iReserved);
 
-// Tells whether iPath is a directory that can be read. oEntries is not filled
-// (the test does not read the directory). 0 yes, -1 no.
+/// Tells whether iPath is a directory that can be read. oEntries is not filled
+/// (the test does not read the directory). 0 yes, -1 no.
 KIVXAL_EXPORT int KivListDirectory(const KivUnicodeString& iPath, KivListValKivUnicodeString* oEntries);
 
-// An open directory listing. The handle is released when the listing ends
-// (KivReadDirectory reports the end) or when the object is destroyed.
+/// An open directory listing. The handle is released when the listing ends
+/// (KivReadDirectory reports the end) or when the object is destroyed.
 class KIVXAL_EXPORT _KivDirectory {
 public:
+    /// No directory open.
     _KivDirectory() = default;
+    /// The handle has one owner: no copies.
+    /// @{
     _KivDirectory(const _KivDirectory&) = delete;
     _KivDirectory& operator=(const _KivDirectory&) = delete;
+    /// @}
+    /// Releases a handle still held.
     ~_KivDirectory();
 
-    // Releases the handle; nothing happens when none is held.
+    /// Releases the handle; nothing happens when none is held.
     void Close();
+    /// A handle is held.
     bool IsOpen() const { return _handle != nullptr; }
-    // Device and inode of the open directory; false when none is open.
+    /// Device and inode of the open directory; false when none is open.
     bool GetIdentity(unsigned long long* oDevice, unsigned long long* oInode) const;
 
 private:
@@ -81,24 +88,24 @@ private:
     unsigned long long _inode = 0;
 };
 
-// Opens a directory for reading (an open one is closed first). 0 done, -1 failure.
+/// Opens a directory for reading (an open one is closed first). 0 done, -1 failure.
 KIVXAL_EXPORT KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivDirectory* oDirectory);
-// Writes the next entry name, terminated, into oEntry (KivMaxEntryName bytes)
-// and returns 0. After the last entry the call writes the empty name, sets
-// *oEnd to 1, releases the handle and returns 0. A read error does the same
-// but returns -1. oKind, when given, receives the entry's kind as far as the
-// directory tells it. Entries "." and ".." are delivered like the others.
-// A name longer than KivMaxEntryName - 1 bytes is skipped, never cut.
+/// Writes the next entry name, terminated, into oEntry (KivMaxEntryName bytes)
+/// and returns 0. After the last entry the call writes the empty name, sets
+/// *oEnd to 1, releases the handle and returns 0. A read error does the same
+/// but returns -1. oKind, when given, receives the entry's kind as far as the
+/// directory tells it. Entries "." and ".." are delivered like the others.
+/// A name longer than KivMaxEntryName - 1 bytes is skipped, never cut.
 KIVXAL_EXPORT int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd,
                                    KivEntryKind* oKind = nullptr);
 
-// Joins iDirectory and iName with the system's separator into oOut, which
-// holds iOutSize bytes. Two empty texts give the separator alone:
-//   ("", "")        => "/"
-//   ("/usr", "lib") => "/usr/lib"
-//   ("/usr/", "lib")=> "/usr/lib"
-//   ("", "lib")     => "lib"
-// Returns 0, or -1 when the result does not fit (oOut then holds "").
+/// Joins iDirectory and iName with the system's separator into oOut, which
+/// holds iOutSize bytes. Two empty texts give the separator alone:
+///   ("", "")        => "/"
+///   ("/usr", "lib") => "/usr/lib"
+///   ("/usr/", "lib")=> "/usr/lib"
+///   ("", "lib")     => "lib"
+/// Returns 0, or -1 when the result does not fit (oOut then holds "").
 KIVXAL_EXPORT int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize);
 
 #endif
