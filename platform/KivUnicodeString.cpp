@@ -1,4 +1,4 @@
-// KivUnicodeChar and KivUnicodeString: code points with a UTF-8 view.
+// KivUnicodeChar and KivUnicodeString: ASCII bytes, or code points with a UTF-8 view.
 #include "KivUnicodeString.h"
 
 #include "internal/KivCaseMapping.h"
@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -143,9 +145,108 @@ char32_t SimpleLowerCase(char32_t iCode) {
 
 int ClipToLength(int iValue, int iLength) { return std::min(std::max(iValue, 0), iLength); }
 
-bool IsOneBytePerChar(const std::string& iText, const std::u32string& iChars) {
-    return iText.size() == iChars.size();
+constexpr std::size_t kNone = std::string_view::npos;
+
+template <class C>
+using View = std::basic_string_view<C>;
+
+// The code point of a character of either form.
+char32_t Code(char iChar) { return static_cast<unsigned char>(iChar); }
+char32_t Code(char32_t iCode) { return iCode; }
+
+// True when iCode can be a character of a string of C: an all-ASCII string
+// holds no character from U+0080 on.
+template <class C>
+bool CanHold(char32_t iCode) {
+    return sizeof(C) == sizeof(char32_t) || iCode < 0x80;
 }
+
+bool IsAsciiText(std::string_view iText) {
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(iText.data());
+    std::size_t left = iText.size();
+    std::uint64_t seen = 0;
+    for (; left >= 8; cursor += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, cursor, sizeof word);
+        seen |= word;
+    }
+    for (; left > 0; ++cursor, --left) seen |= *cursor;
+    return (seen & 0x8080808080808080ull) == 0;
+}
+
+bool IsAsciiText(std::u32string_view iChars) {
+    char32_t seen = 0;
+    for (char32_t code : iChars) seen |= code;
+    return seen < 0x80;
+}
+
+// Searches of iPart in iText, each in either form. An all-ASCII text cannot
+// hold a part that is not (the empty part is always all ASCII).
+template <class T, class P>
+std::size_t FindIn(View<T> iText, View<P> iPart, std::size_t iFrom) {
+    if constexpr (std::is_same<T, P>::value) {
+        return iText.find(iPart, iFrom);
+    } else if constexpr (sizeof(T) < sizeof(P)) {
+        return kNone;
+    } else {
+        if (iFrom > iText.size()) return kNone;
+        const auto found = std::search(iText.begin() + static_cast<std::ptrdiff_t>(iFrom), iText.end(),
+                                       iPart.begin(), iPart.end(), [](T a, P b) { return Code(a) == Code(b); });
+        if (found == iText.end() && !iPart.empty()) return kNone;
+        return static_cast<std::size_t>(found - iText.begin());
+    }
+}
+
+template <class T, class P>
+std::size_t FindLastIn(View<T> iText, View<P> iPart) {
+    if constexpr (std::is_same<T, P>::value) {
+        return iText.rfind(iPart);
+    } else if constexpr (sizeof(T) < sizeof(P)) {
+        return kNone;
+    } else {
+        if (iPart.empty()) return iText.size();
+        const auto found = std::find_end(iText.begin(), iText.end(), iPart.begin(), iPart.end(),
+                                         [](T a, P b) { return Code(a) == Code(b); });
+        return found == iText.end() ? kNone : static_cast<std::size_t>(found - iText.begin());
+    }
+}
+
+// Writes iText into oResult with every iOld replaced by iNew; returns the
+// count. Nothing is written when iOld does not occur.
+template <class T, class O, class N, class R>
+int ReplaceInto(View<T> iText, View<O> iOld, View<N> iNew, std::basic_string<R>& oResult) {
+    std::size_t found = FindIn(iText, iOld, 0);
+    if (found == kNone) return 0;
+    int count = 0;
+    std::size_t from = 0;
+    for (; found != kNone; found = FindIn(iText, iOld, from)) {
+        oResult.append(iText.begin() + static_cast<std::ptrdiff_t>(from), iText.begin() + static_cast<std::ptrdiff_t>(found));
+        oResult.append(iNew.begin(), iNew.end());
+        from = found + iOld.size();
+        ++count;
+    }
+    oResult.append(iText.begin() + static_cast<std::ptrdiff_t>(from), iText.end());
+    return count;
+}
+
+template <class L, class R>
+bool IsLess(View<L> iLeft, View<R> iRight) {
+    if constexpr (std::is_same<L, R>::value) {
+        return iLeft < iRight;
+    } else {
+        return std::lexicographical_compare(iLeft.begin(), iLeft.end(), iRight.begin(), iRight.end(),
+                                            [](L a, R b) { return Code(a) < Code(b); });
+    }
+}
+
+template <class F>
+decltype(auto) VisitBoth(const KivUnicodeString& iLeft, const KivUnicodeString& iRight, F&& iVisit) {
+    return iLeft.VisitChars([&](auto iLeftChars) {
+        return iRight.VisitChars([&](auto iRightChars) { return iVisit(iLeftChars, iRightChars); });
+    });
+}
+
+int PositionOf(std::size_t iFound) { return iFound == kNone ? -1 : static_cast<int>(iFound); }
 
 }  // namespace
 
@@ -156,16 +257,28 @@ KivUnicodeChar::KivUnicodeChar(char iChar) {
 
 KivUnicodeString::KivUnicodeString(const char* iText) : KivUnicodeString(iText, iText ? std::strlen(iText) : 0) {}
 
-// The bytes are kept as the 8-bit view: decoding and encoding again gives them back unchanged.
-KivUnicodeString::KivUnicodeString(const char* iText, std::size_t iLength) {
-    if (!iText) iLength = 0;
-    if (iLength > 0) DecodeUtf8(iText, iLength, _chars);
-    _utf8.assign(iLength > 0 ? iText : "", iLength);
-    _utf8Valid = true;
+KivUnicodeString::KivUnicodeString(const char* iText, std::size_t iLength)
+    : KivUnicodeString(iText ? std::string(iText, iLength) : std::string()) {}
+
+// Text that is not all ASCII is decoded and kept as the 8-bit view: decoding
+// and encoding again gives its bytes back unchanged.
+KivUnicodeString::KivUnicodeString(std::string iText) : _bytes(std::move(iText)) {
+    if (IsAsciiText(_bytes)) return;
+    DecodeUtf8(_bytes.data(), _bytes.size(), _chars);
+    _ascii = false;
 }
 
-KivUnicodeString::KivUnicodeString(const KivUnicodeChar& iChar, int iCount)
-    : _chars(static_cast<std::size_t>(std::max(iCount, 0)), iChar.GetCode()) {
+KivUnicodeString::KivUnicodeString(std::u32string iCodePoints) { AdoptChars(std::move(iCodePoints)); }
+
+KivUnicodeString::KivUnicodeString(const KivUnicodeChar& iChar, int iCount) {
+    const std::size_t count = static_cast<std::size_t>(std::max(iCount, 0));
+    const char32_t code = iChar.GetCode();
+    if (code < 0x80 || count == 0) {
+        _bytes.assign(count, static_cast<char>(code));
+        return;
+    }
+    _chars.assign(count, code);
+    _ascii = false;
     Changed();
 }
 
@@ -174,18 +287,18 @@ KivUnicodeString& KivUnicodeString::operator=(const KivUnicodeString&) = default
 
 // A moved-from string is empty, with an empty view.
 KivUnicodeString::KivUnicodeString(KivUnicodeString&& ioOther) noexcept
-    : _chars(std::move(ioOther._chars)), _utf8(std::move(ioOther._utf8)), _utf8Valid(ioOther._utf8Valid) {
-    ioOther._chars.clear();
-    ioOther._utf8.clear();
+    : _chars(std::move(ioOther._chars)), _bytes(std::move(ioOther._bytes)), _ascii(ioOther._ascii),
+      _utf8Valid(ioOther._utf8Valid) {
+    ioOther.BecomeEmpty();
 }
 
 KivUnicodeString& KivUnicodeString::operator=(KivUnicodeString&& ioOther) noexcept {
     if (this != &ioOther) {
         _chars.swap(ioOther._chars);
-        _utf8.swap(ioOther._utf8);
+        _bytes.swap(ioOther._bytes);
+        _ascii = ioOther._ascii;
         _utf8Valid = ioOther._utf8Valid;
-        ioOther._chars.clear();
-        ioOther._utf8.clear();
+        ioOther.BecomeEmpty();
     }
     return *this;
 }
@@ -195,8 +308,45 @@ KivUnicodeString& KivUnicodeString::operator=(const char* iText) {
     return *this = KivUnicodeString(iText);
 }
 
+void KivUnicodeString::BecomeEmpty() noexcept {
+    _chars.clear();
+    _bytes.clear();
+    _ascii = true;
+    _utf8Valid = true;
+}
+
+// Turns an all-ASCII string into code points before a character from U+0080
+// on joins it; the bytes stay its view, being their own UTF-8.
+void KivUnicodeString::Widen(std::size_t iExtra) {
+    if (!_ascii) return;
+    _chars.reserve(std::max(_bytes.size() + iExtra, _bytes.capacity()));
+    _chars.assign(_bytes.begin(), _bytes.end());
+    _ascii = false;
+    _utf8Valid = true;
+}
+
+// Keeps the form canonical after a change that may have removed the last
+// character from U+0080 on.
+void KivUnicodeString::NarrowIfAscii() {
+    if (_ascii || !IsAsciiText(_chars)) return;
+    _bytes.assign(_chars.begin(), _chars.end());
+    std::u32string().swap(_chars);
+    _ascii = true;
+    _utf8Valid = true;
+}
+
+void KivUnicodeString::AdoptChars(std::u32string&& ioChars) {
+    _chars = std::move(ioChars);
+    _bytes.clear();
+    _ascii = false;
+    Changed();
+    NarrowIfAscii();
+}
+
 KivUnicodeChar KivUnicodeString::operator[](std::size_t iPosition) const {
-    return KivUnicodeChar(iPosition < _chars.size() ? _chars[iPosition] : U'\0');
+    return VisitChars([iPosition](auto iChars) {
+        return KivUnicodeChar(iPosition < iChars.size() ? Code(iChars[iPosition]) : U'\0');
+    });
 }
 
 KivUnicodeString KivUnicodeString::SubString(int iStart, int iLength) const {
@@ -205,20 +355,33 @@ KivUnicodeString KivUnicodeString::SubString(int iStart, int iLength) const {
     if (iStart < 0 || iStart >= length || iLength <= 0) return result;
     const std::size_t start = static_cast<std::size_t>(iStart);
     const std::size_t count = static_cast<std::size_t>(std::min(iLength, length - iStart));
-    result._chars.assign(_chars, start, count);
-    result._utf8Valid = _utf8Valid && IsOneBytePerChar(_utf8, _chars);
-    if (result._utf8Valid) result._utf8.assign(_utf8, start, count);
+    if (_ascii) {
+        result._bytes.assign(_bytes, start, count);
+        return result;
+    }
+    const std::u32string_view part = std::u32string_view(_chars).substr(start, count);
+    if (IsAsciiText(part)) {
+        result._bytes.assign(part.begin(), part.end());
+        return result;
+    }
+    result._chars.assign(part.begin(), part.end());
+    result._ascii = false;
+    result._utf8Valid = _utf8Valid && _bytes.size() == _chars.size();  // one byte per character
+    if (result._utf8Valid) result._bytes.assign(_bytes, start, count);
     return result;
 }
 
 KivUnicodeString& KivUnicodeString::Insert(int iPosition, const KivUnicodeString& iText) {
+    if (&iText == this) return Insert(iPosition, KivUnicodeString(iText));
     const std::size_t position = static_cast<std::size_t>(ClipToLength(iPosition, GetLengthInChar()));
-    if (&iText == this) {
-        const std::u32string copy = _chars;
-        _chars.insert(position, copy);
-    } else {
-        _chars.insert(position, iText._chars);
+    if (_ascii && iText._ascii) {
+        _bytes.insert(position, iText._bytes);
+        return *this;
     }
+    Widen(iText._chars.size());
+    iText.VisitChars([this, position](auto iChars) {
+        _chars.insert(_chars.begin() + static_cast<std::ptrdiff_t>(position), iChars.begin(), iChars.end());
+    });
     Changed();
     return *this;
 }
@@ -226,74 +389,142 @@ KivUnicodeString& KivUnicodeString::Insert(int iPosition, const KivUnicodeString
 // The 8-bit view stays filled when both views are: the encoding of a
 // concatenation is the concatenation of the encodings.
 KivUnicodeString& KivUnicodeString::Append(const KivUnicodeString& iText) {
+    if (&iText == this) return Append(KivUnicodeString(iText));
+    if (_ascii && iText._ascii) {
+        _bytes.append(iText._bytes);
+        return *this;
+    }
+    Widen(static_cast<std::size_t>(iText.GetLengthInChar()));
     const bool keepView = _utf8Valid && iText._utf8Valid;
-    if (keepView) _utf8.append(iText._utf8);
-    _chars.append(iText._chars);
+    if (keepView) _bytes.append(iText._bytes);
+    iText.VisitChars([this](auto iChars) { _chars.append(iChars.begin(), iChars.end()); });
     _utf8Valid = keepView;
     return *this;
 }
 
 KivUnicodeString& KivUnicodeString::Append(const KivUnicodeChar& iChar) {
-    _chars.push_back(iChar.GetCode());
-    Changed();
+    const char32_t code = iChar.GetCode();
+    if (_ascii && code < 0x80) {
+        _bytes.push_back(static_cast<char>(code));
+        return *this;
+    }
+    Widen(1);
+    _chars.push_back(code);
+    if (_utf8Valid) {
+        char encoded[4];
+        _bytes.append(encoded, static_cast<std::size_t>(EncodeOne(code, encoded) - encoded));
+    }
     return *this;
 }
 
 int KivUnicodeString::ReplaceAll(const KivUnicodeString& iOld, const KivUnicodeString& iNew) {
-    if (iOld._chars.empty()) return 0;
-    std::u32string result;
-    int count = 0;
-    std::size_t from = 0;
-    for (std::size_t found = _chars.find(iOld._chars); found != std::u32string::npos;
-         found = _chars.find(iOld._chars, from)) {
-        result.append(_chars, from, found - from).append(iNew._chars);
-        from = found + iOld._chars.size();
-        ++count;
+    if (iOld.IsEmpty()) return 0;
+    if (_ascii && iNew._ascii) {
+        std::string result;
+        const int count = iOld.VisitChars([&](auto iOldChars) {
+            return ReplaceInto(std::string_view(_bytes), iOldChars, std::string_view(iNew._bytes), result);
+        });
+        if (count > 0) _bytes.swap(result);
+        return count;
     }
-    if (count == 0) return 0;
-    result.append(_chars, from, std::u32string::npos);
-    _chars.swap(result);
-    Changed();
+    std::u32string result;
+    const int count = VisitChars([&](auto iChars) {
+        return VisitBoth(iOld, iNew, [&](auto iOldChars, auto iNewChars) {
+            return ReplaceInto(iChars, iOldChars, iNewChars, result);
+        });
+    });
+    if (count > 0) AdoptChars(std::move(result));
     return count;
 }
 
+// Some characters from U+0080 on lower-case to ASCII (KELVIN SIGN to 'k').
 KivUnicodeString& KivUnicodeString::ToLower() {
+    if (_ascii) {
+        for (char& byte : _bytes) byte = static_cast<char>(SimpleLowerCase(Code(byte)));
+        return *this;
+    }
     bool changed = false;
     for (char32_t& code : _chars) {
         const char32_t lower = SimpleLowerCase(code);
         changed |= lower != code;
         code = lower;
     }
-    if (changed) Changed();
+    if (changed) {
+        Changed();
+        NarrowIfAscii();
+    }
     return *this;
 }
 
 void KivUnicodeString::Reserve(int iLength) {
-    if (iLength > 0) _chars.reserve(static_cast<std::size_t>(iLength));
+    if (iLength <= 0) return;
+    if (_ascii)
+        _bytes.reserve(static_cast<std::size_t>(iLength));
+    else
+        _chars.reserve(static_cast<std::size_t>(iLength));
 }
 
 int KivUnicodeString::SearchSubString(const KivUnicodeString& iText, int iPosition, KivSearchMode iMode) const {
-    const std::size_t found = iMode == SearchBackward
-        ? _chars.rfind(iText._chars)
-        : _chars.find(iText._chars, static_cast<std::size_t>(std::max(iPosition, 0)));
-    return found == std::u32string::npos ? -1 : static_cast<int>(found);
+    return VisitBoth(*this, iText, [iPosition, iMode](auto iChars, auto iPart) {
+        return PositionOf(iMode == SearchBackward
+                              ? FindLastIn(iChars, iPart)
+                              : FindIn(iChars, iPart, static_cast<std::size_t>(std::max(iPosition, 0))));
+    });
 }
 
 int KivUnicodeString::FindPosition(const KivUnicodeString& iText, int iPosition) const {
     return SearchSubString(iText, iPosition, SearchForward) + 1;
 }
 
+int KivUnicodeString::FindChar(const KivUnicodeChar& iChar, int iFrom) const {
+    return VisitChars([iFrom, code = iChar.GetCode()](auto iChars) {
+        using Char = typename decltype(iChars)::value_type;
+        if (!CanHold<Char>(code)) return -1;
+        return PositionOf(iChars.find(static_cast<Char>(code), static_cast<std::size_t>(std::max(iFrom, 0))));
+    });
+}
+
+int KivUnicodeString::FindCharBackward(const KivUnicodeChar& iChar, int iBefore) const {
+    return VisitChars([iBefore, code = iChar.GetCode()](auto iChars) {
+        using Char = typename decltype(iChars)::value_type;
+        if (!CanHold<Char>(code) || iBefore <= 0) return -1;
+        return PositionOf(iChars.rfind(static_cast<Char>(code), static_cast<std::size_t>(iBefore - 1)));
+    });
+}
+
+bool KivUnicodeString::StartsWith(const KivUnicodeString& iStart) const {
+    return VisitBoth(*this, iStart, [](auto iChars, auto iPart) {
+        return iPart.size() <= iChars.size() &&
+               std::equal(iPart.begin(), iPart.end(), iChars.begin(),
+                          [](auto iA, auto iB) { return Code(iA) == Code(iB); });
+    });
+}
+
 int KivUnicodeString::Compare(const KivUnicodeString& iOther) const {
-    if (_chars == iOther._chars) return 2;
-    if (_chars.size() != iOther._chars.size()) return 0;
-    for (std::size_t i = 0; i < _chars.size(); ++i) {
-        if (SimpleLowerCase(_chars[i]) != SimpleLowerCase(iOther._chars[i])) return 0;
-    }
-    return 1;
+    if (*this == iOther) return 2;
+    return VisitBoth(*this, iOther, [](auto iLeft, auto iRight) {
+        const bool sameLetters =
+            iLeft.size() == iRight.size() &&
+            std::equal(iLeft.begin(), iLeft.end(), iRight.begin(), [](auto iA, auto iB) {
+                return SimpleLowerCase(Code(iA)) == SimpleLowerCase(Code(iB));
+            });
+        return sameLetters ? 1 : 0;
+    });
+}
+
+// Equal strings have the same form, so the forms need not be mixed.
+bool KivUnicodeString::operator==(const KivUnicodeString& iOther) const {
+    if (_ascii != iOther._ascii) return false;
+    return _ascii ? _bytes == iOther._bytes : _chars == iOther._chars;
+}
+
+bool KivUnicodeString::operator<(const KivUnicodeString& iOther) const {
+    return VisitBoth(*this, iOther, [](auto iLeft, auto iRight) { return IsLess(iLeft, iRight); });
 }
 
 bool KivUnicodeString::operator==(const char* iText) const {
-    if (!iText) return _chars.empty();
+    if (!iText) return IsEmpty();
+    if (_ascii) return _bytes == iText;
     const unsigned char* cursor = reinterpret_cast<const unsigned char*>(iText);
     const unsigned char* end = cursor + std::strlen(iText);
     for (char32_t code : _chars) {
@@ -302,35 +533,45 @@ bool KivUnicodeString::operator==(const char* iText) const {
     return cursor == end;
 }
 
+// An all-ASCII string only reads its bytes.
 const char* KivUnicodeString::ConvertToChar() const {
-    if (!_utf8Valid) {
-        EncodeUtf8(_chars, _utf8);
+    if (!_ascii && !_utf8Valid) {
+        EncodeUtf8(_chars, _bytes);
         _utf8Valid = true;
     }
-    return _utf8.c_str();
+    return _bytes.c_str();
 }
 
 std::size_t KivUnicodeString::GetLengthInBytes() const {
-    return _utf8Valid ? _utf8.size() : EncodedLength(_chars);
+    return _ascii || _utf8Valid ? _bytes.size() : EncodedLength(_chars);
 }
 
 int KivUnicodeString::ConvertToWChar(wchar_t* oBuffer) const {
     if (!oBuffer) return -1;
-    for (char32_t code : _chars) *oBuffer++ = static_cast<wchar_t>(code);
+    VisitChars([&oBuffer](auto iChars) {
+        for (auto code : iChars) *oBuffer++ = static_cast<wchar_t>(Code(code));
+    });
     *oBuffer = L'\0';
     return GetLengthInChar();
 }
 
-std::size_t KivUnicodeString::Hash() const { return std::hash<std::u32string>()(_chars); }
+std::size_t KivUnicodeString::Hash() const {
+    return _ascii ? std::hash<std::string>()(_bytes) : std::hash<std::u32string>()(_chars);
+}
 
 int KivUnicodeString::ConvertToNum(unsigned int* oValue, const char* iFormat) const {
     if (!oValue || !iFormat || std::strcmp(iFormat, "%u") != 0) return -1;
-    if (_chars.empty()) return 0;
+    if (IsEmpty()) return 0;
     unsigned long long value = 0;
-    for (char32_t code : _chars) {
-        if (code < U'0' || code > U'9') return 0;
-        value = std::min<unsigned long long>(value * 10 + (code - U'0'), 0xFFFFFFFFull);
-    }
+    const bool digits = VisitChars([&value](auto iChars) {
+        for (auto character : iChars) {
+            const char32_t code = Code(character);
+            if (code < U'0' || code > U'9') return false;
+            value = std::min<unsigned long long>(value * 10 + (code - U'0'), 0xFFFFFFFFull);
+        }
+        return true;
+    });
+    if (!digits) return 0;
     *oValue = static_cast<unsigned int>(value);
     return 1;
 }
@@ -344,7 +585,7 @@ int BuildFromValue(KivUnicodeString& ioString, T iValue, const char* iFormat) {
         ioString = KivUnicodeString();
         return -1;
     }
-    ioString = KivUnicodeString(text.data(), text.size());
+    ioString = KivUnicodeString(std::move(text));
     return ioString.GetLengthInChar();
 }
 

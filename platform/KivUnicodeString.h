@@ -13,6 +13,11 @@
 // KivUnicodeChar(char32_t) can make, is written as U+FFFD (EF BF BD).
 // Case mapping (ToLower, Compare) is Unicode simple case mapping and does not
 // depend on the locale.
+//
+// A string whose characters are all ASCII is kept as its bytes, which are
+// also its 8-bit view; any other string is kept as code points with a view
+// written on demand. Every operation gives the same form for the same
+// characters, so the form is invisible but to VisitChars.
 #ifndef KivUnicodeString_h
 #define KivUnicodeString_h
 
@@ -21,6 +26,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // Search direction of KivUnicodeString::SearchSubString.
@@ -65,8 +71,10 @@ public:
     KivUnicodeString(const char* iText, std::size_t iLength);
     // iCount copies of iChar; iCount <= 0 gives the empty string.
     KivUnicodeString(const KivUnicodeChar& iChar, int iCount);
-    // Takes over a sequence of code points (no conversion, no copy when moved in).
-    explicit KivUnicodeString(std::u32string iCodePoints) : _chars(std::move(iCodePoints)) { Changed(); }
+    // Takes over a sequence of code points (no copy when moved in and not all ASCII).
+    explicit KivUnicodeString(std::u32string iCodePoints);
+    // Takes over 8-bit (UTF-8) text (no copy when moved in and all ASCII).
+    explicit KivUnicodeString(std::string iText);
     KivUnicodeString(const KivUnicodeString&);
     KivUnicodeString(KivUnicodeString&&) noexcept;
     KivUnicodeString& operator=(const KivUnicodeString&);
@@ -75,8 +83,10 @@ public:
     KivUnicodeString& operator=(const char* iText);
     ~KivUnicodeString();
 
-    int GetLengthInChar() const { return static_cast<int>(_chars.size()); }
-    bool IsEmpty() const { return _chars.empty(); }
+    int GetLengthInChar() const { return static_cast<int>(_ascii ? _bytes.size() : _chars.size()); }
+    bool IsEmpty() const { return GetLengthInChar() == 0; }
+    // True when every character is below U+0080 (the empty string too).
+    bool IsAscii() const { return _ascii; }
     // The character at iPosition; an out-of-range position gives U+0000.
     KivUnicodeChar operator[](std::size_t iPosition) const;
 
@@ -118,13 +128,29 @@ public:
     // 2 identical, 1 equal but for letter case, 0 otherwise.
     int Compare(const KivUnicodeString& iOther) const;
 
-    bool operator==(const KivUnicodeString& iOther) const { return _chars == iOther._chars; }
-    bool operator!=(const KivUnicodeString& iOther) const { return _chars != iOther._chars; }
+    // Position of the first iChar at or after iFrom (a negative iFrom counts
+    // as 0), -1 when none.
+    int FindChar(const KivUnicodeChar& iChar, int iFrom = 0) const;
+    // Position of the last iChar before iBefore (clipped to the length), -1 when none.
+    int FindCharBackward(const KivUnicodeChar& iChar, int iBefore) const;
+    bool StartsWith(const KivUnicodeString& iStart) const;
+
+    // Calls iVisit with the characters, as a std::string_view when the string
+    // is all ASCII (one byte per character) and as a std::u32string_view
+    // otherwise, and returns what it returns. The view lives until the string changes.
+    template <class F>
+    decltype(auto) VisitChars(F&& iVisit) const {
+        if (_ascii) return std::forward<F>(iVisit)(std::string_view(_bytes));
+        return std::forward<F>(iVisit)(std::u32string_view(_chars));
+    }
+
+    bool operator==(const KivUnicodeString& iOther) const;
+    bool operator!=(const KivUnicodeString& iOther) const { return !(*this == iOther); }
     // Exact comparison with 8-bit text (nullptr equals the empty string).
     bool operator==(const char* iText) const;
     bool operator!=(const char* iText) const { return !(*this == iText); }
     // Code point order, for ordered containers.
-    bool operator<(const KivUnicodeString& iOther) const { return _chars < iOther._chars; }
+    bool operator<(const KivUnicodeString& iOther) const;
 
     // The 8-bit text, owned by the string and valid until the string changes.
     // The view is a cache, filled by the first call after a change (strings
@@ -179,14 +205,20 @@ public:
     int ConvertToNum(unsigned int* oValue, const char* iFormat) const;
 
     std::size_t Hash() const;
-    const std::u32string& GetCodePoints() const { return _chars; }
 
 private:
     void Changed() { _utf8Valid = false; }
+    void BecomeEmpty() noexcept;
+    void Widen(std::size_t iExtra);
+    void NarrowIfAscii();
+    void AdoptChars(std::u32string&& ioChars);
 
+    // All ASCII: _bytes holds the characters and _chars is empty. Otherwise
+    // _chars holds them and _bytes is the 8-bit view when _utf8Valid.
     std::u32string _chars;
-    mutable std::string _utf8;
-    mutable bool _utf8Valid = true;  // the empty view of an empty string is valid
+    mutable std::string _bytes;
+    bool _ascii = true;
+    mutable bool _utf8Valid = true;  // always true while _ascii
 };
 
 KIVXAL_EXPORT KivUnicodeString operator+(const KivUnicodeString& iLeft, const KivUnicodeString& iRight);

@@ -4,10 +4,6 @@
 
 namespace {
 
-bool BeginsWith(const KivUnicodeString& iText, const KivUnicodeString& iStart) {
-    return iText.GetCodePoints().compare(0, iStart.GetCodePoints().size(), iStart.GetCodePoints()) == 0;
-}
-
 const char kLongEntryBreak[] = "\n             ";
 const int kLongEntryLength = 30;
 
@@ -107,7 +103,7 @@ bool KivXalMainArgs::Run() {
 bool KivXalMainArgs::ParseTokens(ParseState& ioState) {
     for (int i = 1; i < _argc; ++i) {
         KivUnicodeString token(_argv[i]);
-        if (!BeginsWith(token, ioState.prefix)) {
+        if (!token.StartsWith(ioState.prefix)) {
             ParsePlainToken(std::move(token), i, ioState);
             continue;
         }
@@ -139,8 +135,8 @@ bool KivXalMainArgs::ParseNameToken(const KivUnicodeString& iRest, ParseState& i
     if (iRest.GetLengthInChar() >= 2) {
         // Only names of two or more characters are refused for their start,
         // so a lone space is an ordinary name.
-        if (BeginsWith(iRest, ioState.invalidStart1)) return false;
-        if (BeginsWith(iRest, ioState.invalidStart2)) return false;
+        if (iRest.StartsWith(ioState.invalidStart1)) return false;
+        if (iRest.StartsWith(ioState.invalidStart2)) return false;
     }
     int k = FindName(iRest);
     if (k != 0) {

@@ -8,17 +8,21 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace KivXalRowText {
 
-constexpr char32_t kNewline = U'\n';
+constexpr char kNewline = '\n';
+
+// Character type of a text joined from texts of characters C...: bytes when
+// all are bytes (all-ASCII texts), code points otherwise.
+template <class... C>
+using JoinedChar = std::conditional_t<((sizeof(C) == 1) && ...), char, char32_t>;
 
 // Position of the first newline at or after iFrom, -1 when none.
 inline int NextNewline(const KivUnicodeString& iText, int iFrom)
 {
-    const std::u32string& chars = iText.GetCodePoints();
-    const std::size_t found = chars.find(kNewline, static_cast<std::size_t>(std::max(iFrom, 0)));
-    return found == std::u32string::npos ? -1 : static_cast<int>(found);
+    return iText.FindChar(KivUnicodeChar(kNewline), iFrom);
 }
 
 // End of the row that starts at iStart: its newline, or the length for the last row.
@@ -46,9 +50,10 @@ inline int RowStart(const KivUnicodeString& iText, int iRowNb)
 // Number of newlines before iEnd (clipped to the text).
 inline int CountNewlines(const KivUnicodeString& iText, int iEnd)
 {
-    const std::u32string& chars = iText.GetCodePoints();
-    const std::size_t end = std::min(static_cast<std::size_t>(std::max(iEnd, 0)), chars.size());
-    return static_cast<int>(std::count(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(end), kNewline));
+    return iText.VisitChars([iEnd](auto iChars) {
+        const std::size_t end = std::min(static_cast<std::size_t>(std::max(iEnd, 0)), iChars.size());
+        return static_cast<int>(std::count(iChars.begin(), iChars.begin() + static_cast<std::ptrdiff_t>(end), kNewline));
+    });
 }
 
 }  // namespace KivXalRowText

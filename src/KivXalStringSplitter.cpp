@@ -72,18 +72,15 @@ KivXalStringSplitter::~KivXalStringSplitter() = default;
 int KivXalStringSplitter::SeperateStrings(const KivUnicodeString& iString, KivUnicodeChar iSeparator,
                                           KivListValKivUnicodeString* oPieces) {
     if (oPieces && oPieces->Size() == 0) oPieces->Reserve(SeperateStrings(iString, iSeparator, nullptr));
-    const std::u32string& chars = iString.GetCodePoints();
-    const char32_t separator = iSeparator.GetCode();
-    const std::size_t length = chars.size();
+    const int length = iString.GetLengthInChar();
     int count = 0;
-    std::size_t start = 0;
+    int start = 0;
     while (start < length) {
-        std::size_t end = chars.find(separator, start);
-        if (end == std::u32string::npos) end = length;
+        int end = iString.FindChar(iSeparator, start);
+        if (end < 0) end = length;
         if (end > start) {
             ++count;
-            if (oPieces)
-                oPieces->Append(iString.SubString(static_cast<int>(start), static_cast<int>(end - start)));
+            if (oPieces) oPieces->Append(iString.SubString(start, end - start));
         }
         start = end + 1;
     }

@@ -29,51 +29,84 @@ std::size_t FillLength(std::size_t iLength, int iWidth)
     return width > iLength ? width - iLength : 0;
 }
 
-// Writes the table row by row into one buffer sized for cells that fit their
-// column's width; a longer cell (changed through GetColumn) grows the buffer.
+// Writes the table row by row into one buffer of characters C sized for
+// cells that fit their column's width; a longer cell (changed through
+// GetColumn) grows the buffer.
+template <class C>
 class DumpWriter {
 public:
     explicit DumpWriter(std::size_t iExpectedLength) { _out.resize(iExpectedLength); }
 
-    // iText's characters [iBegin, iEnd) padded to iWidth; only aRight in the
-    // two low bits of iAlign puts the fill first.
-    void Cell(const char32_t* iBegin, const char32_t* iEnd, int iWidth, int iAlign, const std::u32string& iSeparator)
+    // iCell padded to iWidth, then iSeparator; only aRight in the two low
+    // bits of iAlign puts the fill first.
+    template <class T>
+    void Cell(std::basic_string_view<T> iCell, int iWidth, int iAlign, const std::basic_string<C>& iSeparator)
     {
-        const std::size_t length = static_cast<std::size_t>(iEnd - iBegin);
-        const std::size_t fill = FillLength(length, iWidth);
-        char32_t* out = Room(length + fill + iSeparator.size());
+        const std::size_t fill = FillLength(iCell.size(), iWidth);
+        C* out = Room(iCell.size() + fill + iSeparator.size());
         if ((iAlign & 3) == KivXalTableDump::aRight)
-            out = std::fill_n(out, fill, U' ');
-        out = std::copy(iBegin, iEnd, out);
+            out = std::fill_n(out, fill, C(' '));
+        out = std::copy(iCell.begin(), iCell.end(), out);
         if ((iAlign & 3) != KivXalTableDump::aRight)
-            out = std::fill_n(out, fill, U' ');
+            out = std::fill_n(out, fill, C(' '));
         out = std::copy(iSeparator.begin(), iSeparator.end(), out);
         _used = static_cast<std::size_t>(out - _out.data());
     }
 
     void Newline()
     {
-        *Room(1) = kNewline;
+        *Room(1) = C(kNewline);
         ++_used;
     }
 
-    std::u32string Take()
+    std::basic_string<C> Take()
     {
         _out.resize(_used);
         return std::move(_out);
     }
 
 private:
-    char32_t* Room(std::size_t iLength)
+    C* Room(std::size_t iLength)
     {
         if (_out.size() - _used < iLength)
             _out.resize(std::max(_out.size() * 2, _used + iLength));
         return &_out[0] + _used;
     }
 
-    std::u32string _out;
+    std::basic_string<C> _out;
     std::size_t _used = 0;
 };
+
+// Where the dump stands in one column.
+struct ColumnCursor {
+    const KivUnicodeString* text;
+    std::size_t next;  // start of the column's next row
+    int width;
+    int alignment;
+};
+
+// The rows of the columns side by side, in characters C: bytes only when
+// every column and the separator are all ASCII.
+template <class C>
+KivUnicodeString DumpRows(std::vector<ColumnCursor>& ioCursors, int iRows, const KivUnicodeString& iSeparator,
+                          std::size_t iExpectedLength)
+{
+    const std::basic_string<C> separator =
+        iSeparator.VisitChars([](auto iChars) { return std::basic_string<C>(iChars.begin(), iChars.end()); });
+    DumpWriter<C> writer(iExpectedLength);
+    for (int row = 1; row <= iRows; ++row) {
+        if (row > 1)
+            writer.Newline();
+        for (ColumnCursor& cursor : ioCursors) {
+            cursor.text->VisitChars([&](auto iChars) {
+                const std::size_t end = std::min(iChars.find(kNewline, cursor.next), iChars.size());
+                writer.Cell(iChars.substr(cursor.next, end - cursor.next), cursor.width, cursor.alignment, separator);
+                cursor.next = std::min(end + 1, iChars.size());
+            });
+        }
+    }
+    return KivUnicodeString(writer.Take());
+}
 
 // Length of the longest row of iText.
 int LongestRow(const KivUnicodeString& iText)
@@ -240,9 +273,9 @@ int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const
         return 0;
     }
     // Searched from the end: the cost is the length of the last row only.
-    const std::u32string& text = _columns[iColumnIndex].GetCodePoints();
-    const std::size_t newline = text.rfind(kNewline);
-    return static_cast<int>(newline == std::u32string::npos ? text.size() : text.size() - newline - 1);
+    const KivUnicodeString& text = _columns[iColumnIndex];
+    const int length = text.GetLengthInChar();
+    return length - 1 - text.FindCharBackward(KivUnicodeChar(kNewline), length);
 }
 
 bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex)
@@ -259,32 +292,18 @@ KivUnicodeString KivXalTableDump::Dump() const
 {
     const int rows = GetNbRows();
     const int columns = _columns.Size();
-    const std::u32string& separator = _separator.GetCodePoints();
-
-    struct Cursor {
-        const char32_t* next;  // start of the column's next row
-        const char32_t* end;
-        int width;
-        int alignment;
-    };
-    std::vector<Cursor> cursors;
+    const std::size_t separatorLength = static_cast<std::size_t>(_separator.GetLengthInChar());
+    bool ascii = _separator.IsAscii();
+    std::vector<ColumnCursor> cursors;
     cursors.reserve(static_cast<std::size_t>(columns));
     std::size_t lineLength = 0;
     for (int column = 1; column <= columns; ++column) {
-        const std::u32string& text = _columns[column].GetCodePoints();
-        cursors.push_back({text.data(), text.data() + text.size(), _widths[column], _alignments[column]});
-        lineLength += FillLength(0, _widths[column]) + separator.size();
+        const KivUnicodeString& text = _columns[column];
+        ascii = ascii && text.IsAscii();
+        cursors.push_back({&text, 0, _widths[column], _alignments[column]});
+        lineLength += FillLength(0, _widths[column]) + separatorLength;
     }
-
-    DumpWriter writer(static_cast<std::size_t>(rows) * (lineLength + 1) - 1);
-    for (int row = 1; row <= rows; ++row) {
-        if (row > 1)
-            writer.Newline();
-        for (Cursor& cursor : cursors) {
-            const char32_t* end = std::find(cursor.next, cursor.end, kNewline);
-            writer.Cell(cursor.next, end, cursor.width, cursor.alignment, separator);
-            cursor.next = end == cursor.end ? end : end + 1;
-        }
-    }
-    return KivUnicodeString(writer.Take());
+    const std::size_t expectedLength = static_cast<std::size_t>(rows) * (lineLength + 1) - 1;
+    return ascii ? DumpRows<char>(cursors, rows, _separator, expectedLength)
+                 : DumpRows<char32_t>(cursors, rows, _separator, expectedLength);
 }

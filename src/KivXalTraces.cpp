@@ -22,6 +22,22 @@ void ReportFailed(const char* iExpression, int iLine)
 
 KivUnicodeChar NewlineChar() { return KivUnicodeChar(KivXalRowText::kNewline); }
 
+// iText with iIndent before each of its iRows rows, in bytes when both are all ASCII.
+template <class T, class I>
+KivUnicodeString IndentRows(std::basic_string_view<T> iText, std::basic_string_view<I> iIndent, int iRows)
+{
+    std::basic_string<KivXalRowText::JoinedChar<T, I>> indented;
+    indented.reserve(iText.size() + static_cast<std::size_t>(iRows) * iIndent.size());
+    for (std::size_t start = 0; start <= iText.size();) {
+        const std::size_t newline = std::min(iText.find(KivXalRowText::kNewline, start), iText.size());
+        indented.append(iIndent.begin(), iIndent.end());
+        indented.append(iText.begin() + static_cast<std::ptrdiff_t>(start),
+                        iText.begin() + static_cast<std::ptrdiff_t>(std::min(newline + 1, iText.size())));
+        start = newline + 1;
+    }
+    return KivUnicodeString(std::move(indented));
+}
+
 template <class Value>
 KivUnicodeString BuildFrom(Value iValue, const char* iFormat)
 {
@@ -73,12 +89,7 @@ int KivXalTraces::SearchSubCharBackward(const KivUnicodeString& iText, const Kiv
         ReportFailed("iStartPosition<=iText.GetLengthInChar()", __LINE__);
         return -1;
     }
-    const std::u32string& chars = iText.GetCodePoints();
-    for (int position = iStartPosition - 1; position >= 0; --position) {
-        if (KivUnicodeChar(chars[static_cast<std::size_t>(position)]) == iChar)
-            return position;
-    }
-    return -1;
+    return iText.FindCharBackward(iChar, iStartPosition);
 }
 
 int KivXalTraces::PositionOnRowWithNb(const KivUnicodeString& text, int rowNb, int iRowPosition)
@@ -165,22 +176,9 @@ int KivXalTraces::Indent(KivUnicodeString& ioText, const KivUnicodeString& iInde
     const int rows = GetNbRows(ioText);
     if (iIndent.IsEmpty())
         return rows;
-    const std::u32string& text = ioText.GetCodePoints();
-    const std::u32string& indent = iIndent.GetCodePoints();
-    std::u32string indented;
-    indented.reserve(text.size() + static_cast<std::size_t>(rows) * indent.size());
-    std::size_t start = 0;
-    for (;;) {
-        indented += indent;
-        const std::size_t newline = text.find(KivXalRowText::kNewline, start);
-        if (newline == std::u32string::npos) {
-            indented.append(text, start, std::u32string::npos);
-            break;
-        }
-        indented.append(text, start, newline + 1 - start);
-        start = newline + 1;
-    }
-    ioText = KivUnicodeString(std::move(indented));
+    ioText = ioText.VisitChars([&iIndent, rows](auto iChars) {
+        return iIndent.VisitChars([iChars, rows](auto iIndentChars) { return IndentRows(iChars, iIndentChars, rows); });
+    });
     return rows;
 }
 

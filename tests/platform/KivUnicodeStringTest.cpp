@@ -19,6 +19,10 @@ std::string ReencodedBytes(KivUnicodeString iText) {
     return Bytes(iText);
 }
 
+std::u32string CodePoints(const KivUnicodeString& iText) {
+    return iText.VisitChars([](auto iChars) { return std::u32string(iChars.begin(), iChars.end()); });
+}
+
 KivUnicodeString FromCodePoints(const std::u32string& iCodes) {
     KivUnicodeString text;
     for (char32_t code : iCodes) text.Append(KivUnicodeChar(code));
@@ -50,7 +54,7 @@ TEST(KivUnicodeString, DecodesUtf8AndEscapesEveryUndecodableByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         const KivUnicodeString text(c.bytes.data(), c.bytes.size());
-        EXPECT_EQ(text.GetCodePoints(), c.codes);
+        EXPECT_EQ(CodePoints(text), c.codes);
         EXPECT_EQ(text.GetLengthInChar(), static_cast<int>(c.codes.size()));
         EXPECT_EQ(Bytes(text), c.bytes);
         EXPECT_EQ(ReencodedBytes(text), c.bytes);
