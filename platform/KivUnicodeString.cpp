@@ -250,19 +250,18 @@ int PositionOf(std::size_t iFound) { return iFound == kNone ? -1 : static_cast<i
 
 }  // namespace
 
-KivUnicodeChar::KivUnicodeChar(char iChar) {
-    const unsigned char byte = static_cast<unsigned char>(iChar);
-    _code = byte < 0x80 ? byte : kEscapeBase + byte;
-}
-
 KivUnicodeString::KivUnicodeString(const char* iText) : KivUnicodeString(iText, iText ? std::strlen(iText) : 0) {}
 
 KivUnicodeString::KivUnicodeString(const char* iText, std::size_t iLength)
-    : KivUnicodeString(iText ? std::string(iText, iLength) : std::string()) {}
+    : _bytes(iText ? std::string(iText, iLength) : std::string()) {
+    DecodeUnlessAscii();
+}
+
+KivUnicodeString::KivUnicodeString(std::string iText) : _bytes(std::move(iText)) { DecodeUnlessAscii(); }
 
 // Text that is not all ASCII is decoded and kept as the 8-bit view: decoding
 // and encoding again gives its bytes back unchanged.
-KivUnicodeString::KivUnicodeString(std::string iText) : _bytes(std::move(iText)) {
+void KivUnicodeString::DecodeUnlessAscii() {
     if (IsAsciiText(_bytes)) return;
     DecodeUtf8(_bytes.data(), _bytes.size(), _chars);
     _ascii = false;

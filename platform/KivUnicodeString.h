@@ -37,7 +37,9 @@ class KIVXAL_EXPORT KivUnicodeChar {
 public:
     KivUnicodeChar() = default;
     // An 8-bit character: ASCII as is, a byte of 0x80 or more as its escape U+DC80..U+DCFF.
-    KivUnicodeChar(char iChar);
+    KivUnicodeChar(char iChar)
+        : _code(static_cast<unsigned char>(iChar) < 0x80 ? static_cast<unsigned char>(iChar)
+                                                          : 0xDC00 + static_cast<unsigned char>(iChar)) {}
     explicit KivUnicodeChar(char32_t iCodePoint) : _code(iCodePoint) {}
 
     char32_t GetCode() const { return _code; }
@@ -208,6 +210,7 @@ public:
 
 private:
     void Changed() { _utf8Valid = false; }
+    void DecodeUnlessAscii();
     void BecomeEmpty() noexcept;
     void Widen(std::size_t iExtra);
     void NarrowIfAscii();

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <clocale>
 #include <random>
 #include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -162,6 +166,172 @@ TEST(KivUnicodeString, ViewFollowsEveryChange) {
     EXPECT_STREQ((KivUnicodeString("a\xFF") + KivUnicodeString("\xC3\xA9")).ConvertToChar(), "a\xFF\xC3\xA9");
 }
 
+// An all-ASCII text is one string however it was made (cut, replaced or
+// lower-cased out of a wider text), so it equals, hashes and sorts as the
+// same text read from bytes.
+TEST(KivUnicodeString, AsciiTextIsTheSameStringHoweverItWasMade) {
+    KivUnicodeString replaced("/\xC3\xA9" "ab\xC3\xA9");
+    EXPECT_EQ(replaced.ReplaceAll("\xC3\xA9", ""), 2);
+    KivUnicodeString swapped("\xE2\x82\xAC" "ab");
+    swapped.ReplaceAll("\xE2\x82\xAC", "/");
+    KivUnicodeString lowered("\xE2\x84\xAA" "A");  // Kelvin sign
+    lowered.ToLower();
+    KivUnicodeString emptied("\xC3\xA9");
+    emptied.ReplaceAll(emptied, "");
+    const struct {
+        const char* how;
+        KivUnicodeString made;
+        const char* text;
+    } cases[] = {
+        {"cut", KivUnicodeString("\xC3\xA9/ab").SubString(1, 3), "/ab"},
+        {"cut from an escape", KivUnicodeString("\xFF/ab\xFF").SubString(1, 3), "/ab"},
+        {"replaced away", replaced, "/ab"},
+        {"replaced by ASCII", swapped, "/ab"},
+        {"lower-cased", lowered, "ka"},
+        {"emptied", emptied, ""},
+        {"code points", KivUnicodeString(std::u32string(U"/ab")), "/ab"},
+        {"appended characters", FromCodePoints(U"/ab"), "/ab"},
+        {"bytes", KivUnicodeString(std::string("/ab")), "/ab"},
+        {"no character", KivUnicodeString(KivUnicodeChar(char32_t{0xE9}), 0), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const KivUnicodeString plain(c.text);
+        EXPECT_TRUE(c.made.IsAscii());
+        EXPECT_EQ(c.made, plain);
+        EXPECT_EQ(c.made.Hash(), plain.Hash());
+        EXPECT_FALSE(c.made < plain || plain < c.made);
+        EXPECT_EQ(c.made.Compare(plain), 2);
+        EXPECT_EQ(std::unordered_set<KivUnicodeString>{plain}.count(c.made), 1u);
+        EXPECT_EQ(Bytes(c.made), c.text);
+    }
+}
+
+// Order is code point order, which is not the order of the UTF-8 bytes
+// once escapes (U+DC80..U+DCFF) are involved.
+TEST(KivUnicodeString, OrderIsCodePointOrderAcrossForms) {
+    const struct {
+        const char *lesser, *greater;
+    } cases[] = {
+        {"ab", "ab\xC3\xA9"},          {"z", "\xC3\xA9"},       {"\x7F", "\xC2\x80"},
+        {"a\xC3\xA9", "b"},            {"\xC3\xA9", "\xFF"},    {"\xFF", "\xEF\xBC\xA1"},  // U+DCFF < U+FF21
+        {"", "\xC3\xA9"},              {"abc", "abd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lesser) + " < " + c.greater);
+        const KivUnicodeString lesser(c.lesser), greater(c.greater);
+        EXPECT_TRUE(lesser < greater);
+        EXPECT_FALSE(greater < lesser);
+        EXPECT_NE(lesser, greater);
+    }
+}
+
+// Bringing a character from U+0080 on into an all-ASCII string keeps every
+// character, the positions and the view.
+TEST(KivUnicodeString, AddingWideCharactersToAsciiText) {
+    const struct {
+        const char* how;
+        void (*change)(KivUnicodeString&);
+        const char* expected;
+    } cases[] = {
+        {"append", [](KivUnicodeString& t) { t.Append(KivUnicodeString("\xC3\xA9")); }, "ab/c\xC3\xA9"},
+        {"append char", [](KivUnicodeString& t) { t.Append(KivUnicodeChar(char32_t{0xE9})); }, "ab/c\xC3\xA9"},
+        {"append escape", [](KivUnicodeString& t) { t.Append(KivUnicodeChar('\xFF')); }, "ab/c\xFF"},
+        {"append unwritable", [](KivUnicodeString& t) { t.Append(KivUnicodeChar(char32_t{0xD800})); },
+         "ab/c\xEF\xBF\xBD"},
+        {"insert", [](KivUnicodeString& t) { t.Insert(1, "\xF0\x9F\x98\x80"); }, "a\xF0\x9F\x98\x80" "b/c"},
+        {"replace", [](KivUnicodeString& t) { t.ReplaceAll("/", "\xE2\x82\xAC"); }, "ab\xE2\x82\xAC" "c"},
+        {"concatenate", [](KivUnicodeString& t) { t = KivUnicodeString("\xC3\xA9") + t; }, "\xC3\xA9" "ab/c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        KivUnicodeString text("ab/c");
+        text.ConvertToChar();
+        c.change(text);
+        const KivUnicodeString expected(c.expected);
+        EXPECT_FALSE(text.IsAscii());
+        EXPECT_EQ(Bytes(text), c.expected);
+        EXPECT_EQ(text.GetLengthInBytes(), std::strlen(c.expected));
+        EXPECT_EQ(text.GetLengthInChar(), expected.GetLengthInChar());
+        EXPECT_EQ(ReencodedBytes(text), c.expected);
+        EXPECT_EQ(text[static_cast<std::size_t>(text.SearchSubString("c"))].GetCode(), U'c');
+    }
+}
+
+// A character from U+0080 on is never found in an all-ASCII string, even
+// when its low byte is an ASCII one (U+010A and U+DC0A end in the newline's).
+TEST(KivUnicodeString, CharacterSearchesInBothForms) {
+    const KivUnicodeString ascii("a\nb/\n"), wide("\xC3\xA9\nb/\n");
+    for (char32_t code : {char32_t{0x10A}, char32_t{0xDC0A}}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(ascii.FindChar(KivUnicodeChar(code)), -1);
+        EXPECT_EQ(ascii.FindCharBackward(KivUnicodeChar(code), 5), -1);
+        EXPECT_FALSE(ascii.StartsWith(FromCodePoints({U'a', code})));
+    }
+    const KivUnicodeChar newline('\n');
+    const struct {
+        int from, forward, before, backward;
+    } cases[] = {
+        {0, 1, 0, -1}, {-3, 1, 1, -1}, {2, 4, 2, 1}, {5, -1, 5, 4}, {99, -1, 99, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        for (const KivUnicodeString* text : {&ascii, &wide}) {
+            EXPECT_EQ(text->FindChar(newline, c.from), c.forward);
+            EXPECT_EQ(text->FindCharBackward(newline, c.before), c.backward);
+        }
+    }
+    EXPECT_EQ(wide.FindChar(KivUnicodeChar(char32_t{0xE9})), 0);
+    EXPECT_TRUE(wide.StartsWith("\xC3\xA9\n"));
+    EXPECT_TRUE(wide.StartsWith(""));
+    EXPECT_FALSE(wide.StartsWith("\xC3\xA9\nb/\n/"));
+    EXPECT_TRUE(ascii.StartsWith("a\n"));
+    EXPECT_FALSE(ascii.StartsWith("\xC3\xA9"));
+    EXPECT_EQ(KivUnicodeString("k").Compare("\xE2\x84\xAA"), 1);  // Kelvin sign lower-cases to k
+}
+
+// The view follows a string into and out of the all-ASCII form.
+TEST(KivUnicodeString, ViewFollowsChangesOfForm) {
+    KivUnicodeString text("ab");
+    EXPECT_STREQ(text.ConvertToChar(), "ab");
+    text.Append(KivUnicodeChar(char32_t{0xE9}));
+    EXPECT_STREQ(text.ConvertToChar(), "ab\xC3\xA9");
+    text.ReplaceAll(KivUnicodeString(KivUnicodeChar(char32_t{0xE9}), 1), "c");
+    EXPECT_STREQ(text.ConvertToChar(), "abc");
+    text.Insert(0, KivUnicodeString(KivUnicodeChar('\xFF'), 2));
+    EXPECT_EQ(Bytes(text), "\xFF\xFF" "abc");
+    EXPECT_EQ(Bytes(text.SubString(1, 2)), "\xFF" "a");
+    const KivUnicodeString cut = text.SubString(2, 3);
+    EXPECT_STREQ(cut.ConvertToChar(), "abc");
+    text.ToLower();
+    EXPECT_EQ(Bytes(text), "\xFF\xFF" "abc");
+    text = text.SubString(2, 2);
+    EXPECT_STREQ(text.ConvertToChar(), "ab");
+    EXPECT_STREQ(cut.ConvertToChar(), "abc");
+}
+
+// Once a view is filled, reading a shared string from several threads only
+// reads it (checked under the thread sanitizer).
+TEST(KivUnicodeString, FilledViewsAreReadConcurrently) {
+    KivUnicodeString wide("d\xC3\xA9j\xC3\xA0");
+    wide.Append(KivUnicodeChar(char32_t{0x1F600}));
+    wide.ConvertToChar();
+    const KivUnicodeString ascii("plain text"), shared[] = {ascii, wide};
+    std::vector<std::thread> threads;
+    for (int index = 0; index < 4; ++index) {
+        threads.emplace_back([&shared] {
+            for (int round = 0; round < 200; ++round) {
+                for (const KivUnicodeString& text : shared) {
+                    EXPECT_GT(std::strlen(text.ConvertToChar()), 0u);
+                    EXPECT_EQ(text.GetLengthInBytes(), std::strlen(text.CastToCharPtr()));
+                    EXPECT_EQ(text.FindChar(KivUnicodeChar('!')), -1);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
 TEST(KivUnicodeString, SubStringClipsAndKeepsCharacters) {
     struct Case {
         const char* text;
@@ -256,6 +426,13 @@ TEST(KivUnicodeString, SearchSubString) {
         {"abc", "", 4, SearchForward, -1},
         {"abc", "", 0, SearchBackward, 3},
         {"\xC3\xA9/x", "/", 0, SearchForward, 1},  // positions count characters
+        {"\xC3\xA9/x/", "/", 0, SearchBackward, 3},
+        {"\xC3\xA9/x", "", 3, SearchForward, 3},
+        {"\xC3\xA9/x", "", 4, SearchForward, -1},
+        {"\xC3\xA9/x", "", 0, SearchBackward, 3},
+        {"a\xC3\xA9" "b\xC3\xA9", "\xC3\xA9" "b", 0, SearchForward, 1},
+        {"a\nb", "\xC4\x8A", 0, SearchForward, -1},   // U+010A is no newline
+        {"a\nb", "\xC4\x8A", 0, SearchBackward, -1},
         {"", "", 0, SearchForward, 0},
     };
     for (const Case& c : cases) {

@@ -205,6 +205,32 @@ TEST(TableDump, AlignmentUsesTheTwoLowBits)
     }
 }
 
+// Columns of ASCII text and columns holding other characters side by side:
+// widths and fills count characters wherever the wider column stands.
+TEST(TableDump, MixesAsciiAndWiderColumns)
+{
+    const struct { const char* cells[3][2]; const char* expected; } cases[] = {
+        {{{"\xC3\xA9t", "x"}, {"7", "123"}, {"ab", "c"}}, "\xC3\xA9t   7 ab |x  123 c  "},
+        {{{"ab", "c"}, {"7", "123"}, {"\xC3\xA9t", "x"}}, "ab   7 \xC3\xA9t |c  123 x  "},
+        {{{"ab", "c"}, {"7", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"}, {"x", "a"}},
+         "ab   7 x |c  \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC a "},
+        {{{"ab", "c"}, {"7", "123"}, {"x", "a"}}, "ab   7 x |c  123 a "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Table table;
+        table.AddColumn(Table::aRight);
+        table.AddColumn(Table::aLeft);
+        for (int row = 0; row < 2; ++row) {
+            if (row > 0)
+                table.NextRow();
+            for (int column = 0; column < 3; ++column)
+                table.AddToColumn(column + 1, c.cells[column][row]);
+        }
+        EXPECT_EQ(Dumped(table), c.expected);
+    }
+}
+
 TEST(TableDump, RemoveColumnKeepsTheOthersWithTheirSettings)
 {
     Table table(Table::aRight);

@@ -214,6 +214,10 @@ TEST(TextRows, IndentPutsTheIndentationInFrontOfEveryRow)
         // and the result counts the rows the text had.
         {"a|b", "|>", "|>a||>b", 2},
         {"a|", "|", "|a||", 2},
+        // Texts and indentations beyond ASCII, alone or together.
+        {"\xC3\xA9|b", "  ", "  \xC3\xA9|  b", 2},
+        {"a|b", "\xC2\xBB", "\xC2\xBB" "a|\xC2\xBB" "b", 2},
+        {"\xFF|", "\xC2\xBB", "\xC2\xBB\xFF|\xC2\xBB", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " indented by " + c.indent);
