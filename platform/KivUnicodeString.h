@@ -75,7 +75,7 @@ public:
     KivUnicodeString(const KivUnicodeChar& iChar, int iCount);
     // Takes over a sequence of code points (no copy when moved in and not all ASCII).
     explicit KivUnicodeString(std::u32string iCodePoints);
-    // Takes over 8-bit (UTF-8) text (no copy when moved in and all ASCII).
+    // Takes over 8-bit (UTF-8) text, which becomes the string's view (no copy when moved in).
     explicit KivUnicodeString(std::string iText);
     KivUnicodeString(const KivUnicodeString&);
     KivUnicodeString(KivUnicodeString&&) noexcept;
@@ -135,6 +135,7 @@ public:
     int FindChar(const KivUnicodeChar& iChar, int iFrom = 0) const;
     // Position of the last iChar before iBefore (clipped to the length), -1 when none.
     int FindCharBackward(const KivUnicodeChar& iChar, int iBefore) const;
+    // True when the string begins with iStart (always for an empty iStart).
     bool StartsWith(const KivUnicodeString& iStart) const;
 
     // Calls iVisit with the characters, as a std::string_view when the string
@@ -158,6 +159,7 @@ public:
     // The view is a cache, filled by the first call after a change (strings
     // built from 8-bit text start with it filled, and copies carry it); once
     // filled, calls only read it. Fill it before sharing a string between threads.
+    // An all-ASCII string's view is its own storage, always filled.
     const char* ConvertToChar() const;
     const char* CastToCharPtr() const { return ConvertToChar(); }
     // Byte length of the 8-bit text.

@@ -63,13 +63,11 @@ bool EndsWithSeparator(const KivUnicodeString& iText, const KivUnicodeString& iS
     return iSeparator.GetLengthInChar() == 1 && LastChar(iText) == iSeparator[0];
 }
 
-// Positions of the last backslash and of the last slash (-1 when absent), in one pass.
+// Positions of the last backslash and of the last slash (-1 when absent).
 void FindLastSeparators(const KivUnicodeString& iPath, int* oBackslash, int* oSlash) {
-    const std::u32string& chars = iPath.GetCodePoints();
-    for (std::size_t i = chars.size(); i-- > 0 && (*oBackslash < 0 || *oSlash < 0);) {
-        if (chars[i] == U'\\' && *oBackslash < 0) *oBackslash = static_cast<int>(i);
-        if (chars[i] == U'/' && *oSlash < 0) *oSlash = static_cast<int>(i);
-    }
+    const int length = iPath.GetLengthInChar();
+    *oBackslash = iPath.FindCharBackward(KivUnicodeChar('\\'), length);
+    *oSlash = iPath.FindCharBackward(KivUnicodeChar('/'), length);
 }
 
 void DropLastChar(KivUnicodeString& ioText) { ioText = ioText.SubString(0, ioText.GetLengthInChar() - 1); }
