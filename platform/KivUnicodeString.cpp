@@ -377,7 +377,7 @@ KivUnicodeString& KivUnicodeString::Insert(int iPosition, const KivUnicodeString
         _bytes.insert(position, iText._bytes);
         return *this;
     }
-    Widen(iText._chars.size());
+    Widen(static_cast<std::size_t>(iText.GetLengthInChar()));
     iText.VisitChars([this, position](auto iChars) {
         _chars.insert(_chars.begin() + static_cast<std::ptrdiff_t>(position), iChars.begin(), iChars.end());
     });
