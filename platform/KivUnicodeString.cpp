@@ -190,6 +190,7 @@ std::size_t FindIn(View<T> iText, View<P> iPart, std::size_t iFrom) {
         return kNone;
     } else {
         if (iFrom > iText.size()) return kNone;
+        if (iPart.size() == 1) return iText.find(Code(iPart[0]), iFrom);
         const auto found = std::search(iText.begin() + static_cast<std::ptrdiff_t>(iFrom), iText.end(),
                                        iPart.begin(), iPart.end(), [](T a, P b) { return Code(a) == Code(b); });
         if (found == iText.end() && !iPart.empty()) return kNone;
@@ -205,6 +206,7 @@ std::size_t FindLastIn(View<T> iText, View<P> iPart) {
         return kNone;
     } else {
         if (iPart.empty()) return iText.size();
+        if (iPart.size() == 1) return iText.rfind(Code(iPart[0]));
         const auto found = std::find_end(iText.begin(), iText.end(), iPart.begin(), iPart.end(),
                                          [](T a, P b) { return Code(a) == Code(b); });
         return found == iText.end() ? kNone : static_cast<std::size_t>(found - iText.begin());
