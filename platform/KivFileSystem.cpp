@@ -63,9 +63,9 @@ private:
 };
 
 // Errors of copy_file_range that mean "not for these files", not "failed".
+// ENOTSUP is the same value as EOPNOTSUPP on Linux.
 bool KernelCopyUnsupported(int iError) {
-    return iError == ENOSYS || iError == EXDEV || iError == EINVAL || iError == EOPNOTSUPP ||
-           iError == ENOTSUP || iError == EBADF;
+    return iError == ENOSYS || iError == EXDEV || iError == EINVAL || iError == EOPNOTSUPP || iError == EBADF;
 }
 
 enum class CopyOutcome { Done, Failed, Unsupported };
