@@ -38,7 +38,8 @@ inline std::unique_ptr<CommandLine> MakeCommandLine(int iTokens, const std::stri
         else if (pick < 75)
             line->texts.push_back(declared[pick % 4]);
         else if (pick < 90)
-            line->texts.push_back(iLongPrefix + "undeclared" + std::to_string((seed >> 4) % kUndeclaredNames));
+            line->texts.push_back(iLongPrefix + "undeclared" +
+                                  std::to_string((seed >> 4) % kUndeclaredNames));
         else
             line->texts.push_back(pick % 2 ? "-vqx" : "-qv");
     }

@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -33,7 +33,8 @@ public:
         if (fd >= 0) ::close(fd);
         ::mkdir(Listing().c_str(), 0755);
         for (int i = 0; i < 20000; ++i) {
-            int entry = ::open((Listing() + "/entry" + std::to_string(i) + ".txt").c_str(), O_WRONLY | O_CREAT, 0644);
+            int entry =
+                ::open((Listing() + "/entry" + std::to_string(i) + ".txt").c_str(), O_WRONLY | O_CREAT, 0644);
             if (entry >= 0) ::close(entry);
         }
     }

@@ -7,8 +7,8 @@
 #include "BenchCommandLine.h"
 #include "KivXalMainArgs.h"
 
-#include <CLI/CLI.hpp>
 #include <benchmark/benchmark.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <string>
@@ -110,7 +110,8 @@ bool ParsersAgree() {
         }
     }
     if (OurPlainTokens(*ours) != expected) {
-        std::fprintf(stderr, "KivXalMainArgs places %zu of %zu plain tokens\n", OurPlainTokens(*ours), expected);
+        std::fprintf(stderr, "KivXalMainArgs places %zu of %zu plain tokens\n", OurPlainTokens(*ours),
+                     expected);
         agree = false;
     }
     return agree;

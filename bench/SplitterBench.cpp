@@ -16,8 +16,17 @@ namespace {
 // run splits the same text.
 const std::string& Utf8Text() {
     static const std::string text = [] {
-        const char* const alphabet[] = {"a", "b", "k", "x", "Z", "0", "\xC3\xA9", "\xC3\xBC",
-                                        "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"};
+        const char* const alphabet[] = {"a",
+                                        "b",
+                                        "k",
+                                        "x",
+                                        "Z",
+                                        "0",
+                                        "\xC3\xA9",
+                                        "\xC3\xBC",
+                                        "\xE2\x82\xAC",
+                                        "\xE6\x97\xA5",
+                                        "\xF0\x9F\x98\x80"};
         const std::size_t letters = sizeof alphabet / sizeof alphabet[0];
         std::uint32_t state = 12345u;
         auto next = [&state] { return state = state * 1664525u + 1013904223u; };

@@ -8,9 +8,14 @@
 namespace {
 
 const char* const kAsciiPath = "/home/user/projects/imaging/src/module/KivXalFileSearch.cpp";
-const char* const kUtf8Path = "/home/user/Donn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9 2024/rapport_d\xC3\xA9" "finitif.txt";
+const char* const kUtf8Path =
+    "/home/user/Donn\xC3\xA9"
+    "es/\xC3\xA9t\xC3\xA9 2024/rapport_d\xC3\xA9"
+    "finitif.txt";
 
-const char* PathOf(const benchmark::State& iState) { return iState.range(0) ? kUtf8Path : kAsciiPath; }
+const char* PathOf(const benchmark::State& iState) {
+    return iState.range(0) ? kUtf8Path : kAsciiPath;
+}
 
 void BM_KivConstruct(benchmark::State& ioState) {
     const char* text = PathOf(ioState);

@@ -1,10 +1,10 @@
 // The executable-width reader over arbitrary file contents.
 #include "KivBinaryType.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 // One scratch file per fuzzing process, rewritten for every input and

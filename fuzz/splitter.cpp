@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
     KivXalStringSplitter::Contains(text, sub);
     const int containing = KivXalStringSplitter::CountPositions(text, separator, sub);
     const int first = KivXalStringSplitter::FindPosition(text, separator, sub);
-    if (first < 0 || first > count || containing > count || (first == 0) != (containing == 0)) __builtin_trap();
+    if (first < 0 || first > count || containing > count || (first == 0) != (containing == 0))
+        __builtin_trap();
     KivXalStringSplitter object(text, separator);
     KivXalStringSplitter copy(object);
     if (!(copy._pieces == pieces)) __builtin_trap();

@@ -9,20 +9,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
     for (int step = 0; step < 256 && !input.IsEmpty(); ++step) {
         const int column = input.TakeSmallInt() % 6;
         switch (input.TakeByte() % 11) {
-            case 0: table.AddColumn(static_cast<KivXalTableDump::align>(input.TakeByte() & 7)); break;
-            case 1: table.RemoveColumn(column); break;
-            case 2: table.NextRow(); break;
-            case 3: table.InsertRow(input.TakeSmallInt()); break;
-            case 4: table.AddToColumn(column, input.TakeString()); break;
-            case 5: table.AppendToCell(column, input.TakeSmallInt(), input.TakeString()); break;
+            case 0:
+                table.AddColumn(static_cast<KivXalTableDump::align>(input.TakeByte() & 7));
+                break;
+            case 1:
+                table.RemoveColumn(column);
+                break;
+            case 2:
+                table.NextRow();
+                break;
+            case 3:
+                table.InsertRow(input.TakeSmallInt());
+                break;
+            case 4:
+                table.AddToColumn(column, input.TakeString());
+                break;
+            case 5:
+                table.AppendToCell(column, input.TakeSmallInt(), input.TakeString());
+                break;
             case 6: {
                 KivUnicodeString cell;
                 table.GetCell(column, input.TakeSmallInt(), cell);
                 break;
             }
-            case 7: table.GetColumn(column).Append(input.TakeString()); break;
-            case 8: table.RecomputeColumnWidth(column); break;
-            case 9: (void)table.Dump(); break;
+            case 7:
+                table.GetColumn(column).Append(input.TakeString());
+                break;
+            case 8:
+                table.RecomputeColumnWidth(column);
+                break;
+            case 9:
+                (void)table.Dump();
+                break;
             default: {
                 KivXalTableDump copy(table);
                 table = copy;

@@ -163,14 +163,14 @@ public:
     /// that many subdirectories at this level, < 0 no limit. A directory that
     /// cannot be read gives an empty list and a line on standard output.
     static KivListValKivUnicodeString LookIntoDirectoryWithNameOrExtensions(
-        const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter, int iDepth);
+        const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter,
+        int iDepth);
     /// Regular files whose name holds iNameOrExtension, in every subdirectory
     /// within iDepth; iDesc takes no part. An unreadable directory gives an
     /// empty list silently.
-    static KivListValKivUnicodeString LookIntoDirectoryWithNameOrExtensions(const KivUnicodeString& iDirectory,
-                                                                            KivXalFileDesc iDesc,
-                                                                            KivUnicodeString iNameOrExtension,
-                                                                            int iDepth);
+    static KivListValKivUnicodeString LookIntoDirectoryWithNameOrExtensions(
+        const KivUnicodeString& iDirectory, KivXalFileDesc iDesc, KivUnicodeString iNameOrExtension,
+        int iDepth);
 
 private:
     class DirectorySearch;

@@ -17,7 +17,11 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 #endif
-struct IUnknown { virtual long QueryInterface(const void* iRiid, void** oObject) = 0; virtual unsigned long AddRef() = 0; virtual unsigned long Release() = 0; };
+struct IUnknown {
+    virtual long QueryInterface(const void* iRiid, void** oObject) = 0;
+    virtual unsigned long AddRef() = 0;
+    virtual unsigned long Release() = 0;
+};
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -96,7 +96,8 @@ public:
     ///   dpTstParent, dpElement                  => "ws"
     ///   dpTstParent, dpAbove | dpBelow          => "D:\app.tst\src\main.cpp"
     ///   dpTstDir,    dpAbove | dpElement | dpBelow => the whole path
-    static KivUnicodeString SplitDevPath(const KivUnicodeString& iPath, KivXalDevPathElement iElement, int iParts);
+    static KivUnicodeString SplitDevPath(const KivUnicodeString& iPath, KivXalDevPathElement iElement,
+                                         int iParts);
 
     /// The string given to the constructor (not owned).
     const KivUnicodeString& _text;

@@ -29,10 +29,10 @@ public:
     /// Bits of iRowPosition. rEnd combines with rNext or rPrevious;
     /// rNext and rPrevious exclude each other; other bits are ignored.
     enum RowPosition {
-        rBegin = 0,     ///< the start of the row
-        rEnd = 1,       ///< the end of the row instead of its start
-        rNext = 2,      ///< the row after the one holding the position
-        rPrevious = 4   ///< the row before the one holding the position
+        rBegin = 0,    ///< the start of the row
+        rEnd = 1,      ///< the end of the row instead of its start
+        rNext = 2,     ///< the row after the one holding the position
+        rPrevious = 4  ///< the row before the one holding the position
     };
 
     /// Stateless: constructions do nothing, assignments only return the object.

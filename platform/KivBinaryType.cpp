@@ -1,10 +1,10 @@
 #include "KivBinaryType.h"
 
-#include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdint>
 
 namespace {
 
@@ -93,7 +93,8 @@ KivBinaryType KivGetBinaryType(const KivUnicodeString& iPath) {
     std::uint64_t size = 0;
     std::uint64_t peOffset = 0;
     std::uint16_t magic = 0;
-    if (file.Get() < 0 || !RegularFileSize(file.Get(), &size) || !PeHeaderOffset(file.Get(), size, &peOffset) ||
+    if (file.Get() < 0 || !RegularFileSize(file.Get(), &size) ||
+        !PeHeaderOffset(file.Get(), size, &peOffset) ||
         !OptionalHeaderMagic(file.Get(), size, peOffset, &magic))
         return KivBinaryNotExamined;
     return TypeOfMagic(magic);

@@ -2,9 +2,9 @@
 
 #include "internal/KivWriteAll.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -35,4 +35,6 @@ void Check_TRUE_Failed__(const char* iExpression, const char* iFile, int iLine, 
         ReportOnStandardError(expression, file, iLine);
 }
 
-KivCheckHandler KivSetCheckHandler(KivCheckHandler iHandler) { return gHandler.exchange(iHandler); }
+KivCheckHandler KivSetCheckHandler(KivCheckHandler iHandler) {
+    return gHandler.exchange(iHandler);
+}

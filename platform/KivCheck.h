@@ -9,7 +9,8 @@
 /// Reports a failed check and returns. iReserved is unused (pass nullptr).
 /// Default report: one line on standard error,
 ///   "Check failed: <expression> (<file>:<line>)".
-KIVXAL_EXPORT void Check_TRUE_Failed__(const char* iExpression, const char* iFile, int iLine, void* iReserved);
+KIVXAL_EXPORT void Check_TRUE_Failed__(const char* iExpression, const char* iFile, int iLine,
+                                       void* iReserved);
 
 /// Receives every failed check instead of the default report.
 using KivCheckHandler = void (*)(const char* iExpression, const char* iFile, int iLine);

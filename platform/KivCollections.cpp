@@ -42,9 +42,13 @@ const KivUnicodeString& KivListValKivUnicodeString::operator[](int i) const {
     return IsIndex(_items, i) ? _items[static_cast<std::size_t>(i - 1)] : SharedEmptyString();
 }
 
-void KivListValKivUnicodeString::Append(const KivUnicodeString& iText) { _items.push_back(iText); }
+void KivListValKivUnicodeString::Append(const KivUnicodeString& iText) {
+    _items.push_back(iText);
+}
 
-void KivListValKivUnicodeString::Append(KivUnicodeString&& iText) { _items.push_back(std::move(iText)); }
+void KivListValKivUnicodeString::Append(KivUnicodeString&& iText) {
+    _items.push_back(std::move(iText));
+}
 
 void KivListValKivUnicodeString::Append(const KivListValKivUnicodeString& iList) {
     if (&iList == this) {
@@ -68,7 +72,9 @@ int KivListValKivUnicodeString::Locate(const KivUnicodeString& iText, int iStart
     return 0;
 }
 
-bool KivListValKivUnicodeString::RemovePosition(int i) { return RemoveAt(_items, i); }
+bool KivListValKivUnicodeString::RemovePosition(int i) {
+    return RemoveAt(_items, i);
+}
 
 void KivListValKivUnicodeString::RemoveAll(KivCollec::MemoryHandling iHandling) {
     if (iHandling == KivCollec::FreeMemory) {
@@ -98,9 +104,13 @@ int KivRawCollint::operator[](int i) const {
     return IsIndex(_items, i) ? _items[static_cast<std::size_t>(i - 1)] : 0;
 }
 
-void KivRawCollint::Append(int iValue) { _items.push_back(iValue); }
+void KivRawCollint::Append(int iValue) {
+    _items.push_back(iValue);
+}
 
-bool KivRawCollint::RemovePosition(int i) { return RemoveAt(_items, i); }
+bool KivRawCollint::RemovePosition(int i) {
+    return RemoveAt(_items, i);
+}
 
 KivRawCollPV::KivRawCollPV(int iInitialSize) {
     if (iInitialSize > 0) _items.reserve(static_cast<std::size_t>(iInitialSize));
@@ -112,9 +122,13 @@ void* KivRawCollPV::operator[](int i) const {
     return IsIndex(_items, i) ? _items[static_cast<std::size_t>(i - 1)] : nullptr;
 }
 
-void KivRawCollPV::Append(void* iValue) { _items.push_back(iValue); }
+void KivRawCollPV::Append(void* iValue) {
+    _items.push_back(iValue);
+}
 
-bool KivRawCollPV::RemovePosition(int i) { return RemoveAt(_items, i); }
+bool KivRawCollPV::RemovePosition(int i) {
+    return RemoveAt(_items, i);
+}
 
 int KivRawCollPV::RemoveValue(void* iValue) {
     const auto found = std::find(_items.begin(), _items.end(), iValue);

@@ -15,7 +15,7 @@
 namespace KivCollec {
 /// How RemoveAll treats the memory of the removed entries.
 enum MemoryHandling { KeepMemory = 0, FreeMemory = 1 };
-}
+}  // namespace KivCollec
 
 /// List of strings, a value owned by its caller.
 class KIVXAL_EXPORT KivListValKivUnicodeString {

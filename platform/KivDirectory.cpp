@@ -3,23 +3,29 @@
 
 #include "internal/KivSystemPath.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
-DIR* AsDir(void* iHandle) { return static_cast<DIR*>(iHandle); }
+DIR* AsDir(void* iHandle) {
+    return static_cast<DIR*>(iHandle);
+}
 
 KivEntryKind KindOf(unsigned char iType) {
     switch (iType) {
-    case DT_DIR: return KivEntryDirectory;
-    case DT_REG: return KivEntryRegular;
-    case DT_LNK:
-    case DT_UNKNOWN: return KivEntryUnknown;
-    default: return KivEntryOther;
+        case DT_DIR:
+            return KivEntryDirectory;
+        case DT_REG:
+            return KivEntryRegular;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            return KivEntryUnknown;
+        default:
+            return KivEntryOther;
     }
 }
 
@@ -34,7 +40,9 @@ int OpenDirectoryFd(const KivUnicodeString& iPath) {
 
 }  // namespace
 
-_KivDirectory::~_KivDirectory() { Close(); }
+_KivDirectory::~_KivDirectory() {
+    Close();
+}
 
 void _KivDirectory::Close() {
     if (_handle != nullptr) ::closedir(AsDir(_handle));

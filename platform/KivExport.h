@@ -6,13 +6,13 @@
 #define KivExport_h
 
 #if defined(_WIN32)
-#  if defined(KIVXAL_BUILDING)
-#    define KIVXAL_EXPORT __declspec(dllexport)
-#  else
-#    define KIVXAL_EXPORT __declspec(dllimport)
-#  endif
+#if defined(KIVXAL_BUILDING)
+#define KIVXAL_EXPORT __declspec(dllexport)
 #else
-#  define KIVXAL_EXPORT __attribute__((visibility("default")))
+#define KIVXAL_EXPORT __declspec(dllimport)
+#endif
+#else
+#define KIVXAL_EXPORT __attribute__((visibility("default")))
 #endif
 
 #endif

@@ -4,13 +4,13 @@
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -20,10 +20,17 @@ bool ParseOpenMode(const char* iMode, int* oFlags) {
     if (iMode == nullptr) return false;
     int flags = 0;
     switch (iMode[0]) {
-    case 'r': flags = O_RDONLY; break;
-    case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
-    default: return false;
+        case 'r':
+            flags = O_RDONLY;
+            break;
+        case 'w':
+            flags = O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case 'a':
+            flags = O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        default:
+            return false;
     }
     bool update = false, binary = false, exclusive = false;
     for (const char* c = iMode + 1; *c != '\0'; ++c) {
@@ -78,7 +85,8 @@ CopyOutcome CopyWithKernel(int iIn, int iOut) {
     for (;;) {
         ssize_t copied = ::copy_file_range(iIn, nullptr, iOut, nullptr, std::size_t{1} << 30, 0);
         if (copied < 0 && errno == EINTR) continue;
-        if (copied < 0) return first && KernelCopyUnsupported(errno) ? CopyOutcome::Unsupported : CopyOutcome::Failed;
+        if (copied < 0)
+            return first && KernelCopyUnsupported(errno) ? CopyOutcome::Unsupported : CopyOutcome::Failed;
         if (copied == 0) return first ? CopyOutcome::Unsupported : CopyOutcome::Done;
         first = false;
     }

@@ -6,12 +6,12 @@
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 
-#include "KivExport.h"
 #include "KivCollections.h"
+#include "KivExport.h"
 #include "KivUnicodeString.h"
 
-#include <cstddef>
 #include <sys/stat.h>
+#include <cstddef>
 
 /// Status of the directory calls: 0 done, -1 failure.
 using KivLibStatus = int;
@@ -28,7 +28,8 @@ enum KivEntryKind { KivEntryUnknown = 0, KivEntryDirectory = 1, KivEntryRegular 
 /// non-zero descriptor and the result is 0; -1 otherwise (*oFd untouched).
 KIVXAL_EXPORT int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd);
 /// Writes iSize bytes; *oWritten receives the bytes written. 0 done, -1 failure.
-KIVXAL_EXPORT int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize, unsigned int* oWritten);
+KIVXAL_EXPORT int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize,
+                            unsigned int* oWritten);
 /// 0 closed, -1 failure (unknown descriptor included).
 KIVXAL_EXPORT int KivFClose(unsigned int iFd);
 

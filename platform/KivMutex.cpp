@@ -2,6 +2,10 @@
 
 KivMutex::KivMutex(int, int, int) {}
 
-void KivMutex::Lock() { _mutex.lock(); }
+void KivMutex::Lock() {
+    _mutex.lock();
+}
 
-void KivMutex::Unlock() { _mutex.unlock(); }
+void KivMutex::Unlock() {
+    _mutex.unlock();
+}

@@ -32,11 +32,21 @@ struct ParsedFormat {
     std::string suffix;
 };
 
-bool IsOneOf(char iChar, const char* iSet) { return iChar != '\0' && std::strchr(iSet, iChar) != nullptr; }
-bool IsDigit(char iChar) { return iChar >= '0' && iChar <= '9'; }
-bool IsFloatingKind(char iKind) { return IsOneOf(iKind, "eEfFgGaA"); }
-bool IsSignedKind(char iKind) { return IsOneOf(iKind, "di"); }
-bool IsKnownKind(char iKind) { return IsFloatingKind(iKind) || IsOneOf(iKind, "diuoxX"); }
+bool IsOneOf(char iChar, const char* iSet) {
+    return iChar != '\0' && std::strchr(iSet, iChar) != nullptr;
+}
+bool IsDigit(char iChar) {
+    return iChar >= '0' && iChar <= '9';
+}
+bool IsFloatingKind(char iKind) {
+    return IsOneOf(iKind, "eEfFgGaA");
+}
+bool IsSignedKind(char iKind) {
+    return IsOneOf(iKind, "di");
+}
+bool IsKnownKind(char iKind) {
+    return IsFloatingKind(iKind) || IsOneOf(iKind, "diuoxX");
+}
 
 // A decimal count, capped at kMaxCount.
 int ReadCount(const char*& ioCursor) {
@@ -95,14 +105,30 @@ bool ParseFormat(const char* iFormat, ParsedFormat& oFormat) {
     return found;
 }
 
-const char* LengthModifier(int) { return ""; }
-const char* LengthModifier(unsigned int) { return ""; }
-const char* LengthModifier(long) { return "l"; }
-const char* LengthModifier(unsigned long) { return "l"; }
-const char* LengthModifier(long long) { return "ll"; }
-const char* LengthModifier(unsigned long long) { return "ll"; }
-const char* LengthModifier(double) { return ""; }
-const char* LengthModifier(long double) { return "L"; }
+const char* LengthModifier(int) {
+    return "";
+}
+const char* LengthModifier(unsigned int) {
+    return "";
+}
+const char* LengthModifier(long) {
+    return "l";
+}
+const char* LengthModifier(unsigned long) {
+    return "l";
+}
+const char* LengthModifier(long long) {
+    return "ll";
+}
+const char* LengthModifier(unsigned long long) {
+    return "ll";
+}
+const char* LengthModifier(double) {
+    return "";
+}
+const char* LengthModifier(long double) {
+    return "L";
+}
 
 // The conversion as printf text; '#' is dropped where C leaves it undefined.
 std::string ConversionText(const Conversion& iConversion, const char* iModifier) {
@@ -191,11 +217,27 @@ bool FormatNumber(T iValue, const char* iFormat, std::string& oText) {
 
 }  // namespace
 
-bool KivFormatNumber(int iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
-bool KivFormatNumber(unsigned int iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
-bool KivFormatNumber(long iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
-bool KivFormatNumber(unsigned long iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
-bool KivFormatNumber(long long iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
-bool KivFormatNumber(unsigned long long iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
-bool KivFormatNumber(double iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
-bool KivFormatNumber(long double iValue, const char* iFormat, std::string& oText) { return FormatNumber(iValue, iFormat, oText); }
+bool KivFormatNumber(int iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}
+bool KivFormatNumber(unsigned int iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}
+bool KivFormatNumber(long iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}
+bool KivFormatNumber(unsigned long iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}
+bool KivFormatNumber(long long iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}
+bool KivFormatNumber(unsigned long long iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}
+bool KivFormatNumber(double iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}
+bool KivFormatNumber(long double iValue, const char* iFormat, std::string& oText) {
+    return FormatNumber(iValue, iFormat, oText);
+}

@@ -19,7 +19,9 @@ constexpr char32_t kFirstEscape = 0xDC80;
 constexpr char32_t kLastEscape = 0xDCFF;
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char iByte) { return (iByte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char iByte) {
+    return (iByte & 0xC0) == 0x80;
+}
 
 // Length of the sequence a lead byte announces and the allowed range of its
 // second byte (this range excludes overlong forms, surrogates and code points
@@ -135,15 +137,17 @@ char32_t SimpleLowerCase(char32_t iCode) {
     if (iCode < 0x80) return (iCode >= U'A' && iCode <= U'Z') ? iCode + 32 : iCode;
     const KivCaseRun* begin = KivLowerCaseRuns;
     const KivCaseRun* end = KivLowerCaseRuns + KivLowerCaseRunCount;
-    const KivCaseRun* after = std::upper_bound(begin, end, iCode,
-        [](char32_t iValue, const KivCaseRun& iRun) { return iValue < iRun.first; });
+    const KivCaseRun* after = std::upper_bound(
+        begin, end, iCode, [](char32_t iValue, const KivCaseRun& iRun) { return iValue < iRun.first; });
     if (after == begin) return iCode;
     const KivCaseRun& run = after[-1];
     if (iCode > run.last || (iCode - run.first) % static_cast<char32_t>(run.stride) != 0) return iCode;
     return static_cast<char32_t>(static_cast<std::int64_t>(iCode) + run.delta);
 }
 
-int ClipToLength(int iValue, int iLength) { return std::min(std::max(iValue, 0), iLength); }
+int ClipToLength(int iValue, int iLength) {
+    return std::min(std::max(iValue, 0), iLength);
+}
 
 constexpr std::size_t kNone = std::string_view::npos;
 
@@ -151,8 +155,12 @@ template <class C>
 using View = std::basic_string_view<C>;
 
 // The code point of a character of either form.
-char32_t Code(char iChar) { return static_cast<unsigned char>(iChar); }
-char32_t Code(char32_t iCode) { return iCode; }
+char32_t Code(char iChar) {
+    return static_cast<unsigned char>(iChar);
+}
+char32_t Code(char32_t iCode) {
+    return iCode;
+}
 
 // True when iCode can be a character of a string of C: an all-ASCII string
 // holds no character from U+0080 on.
@@ -191,8 +199,9 @@ std::size_t FindIn(View<T> iText, View<P> iPart, std::size_t iFrom) {
     } else {
         if (iFrom > iText.size()) return kNone;
         if (iPart.size() == 1) return iText.find(Code(iPart[0]), iFrom);
-        const auto found = std::search(iText.begin() + static_cast<std::ptrdiff_t>(iFrom), iText.end(),
-                                       iPart.begin(), iPart.end(), [](T a, P b) { return Code(a) == Code(b); });
+        const auto found =
+            std::search(iText.begin() + static_cast<std::ptrdiff_t>(iFrom), iText.end(), iPart.begin(),
+                        iPart.end(), [](T a, P b) { return Code(a) == Code(b); });
         if (found == iText.end() && !iPart.empty()) return kNone;
         return static_cast<std::size_t>(found - iText.begin());
     }
@@ -222,7 +231,8 @@ int ReplaceInto(View<T> iText, View<O> iOld, View<N> iNew, std::basic_string<R>&
     int count = 0;
     std::size_t from = 0;
     for (; found != kNone; found = FindIn(iText, iOld, from)) {
-        oResult.append(iText.begin() + static_cast<std::ptrdiff_t>(from), iText.begin() + static_cast<std::ptrdiff_t>(found));
+        oResult.append(iText.begin() + static_cast<std::ptrdiff_t>(from),
+                       iText.begin() + static_cast<std::ptrdiff_t>(found));
         oResult.append(iNew.begin(), iNew.end());
         from = found + iOld.size();
         ++count;
@@ -248,18 +258,23 @@ decltype(auto) VisitBoth(const KivUnicodeString& iLeft, const KivUnicodeString& 
     });
 }
 
-int PositionOf(std::size_t iFound) { return iFound == kNone ? -1 : static_cast<int>(iFound); }
+int PositionOf(std::size_t iFound) {
+    return iFound == kNone ? -1 : static_cast<int>(iFound);
+}
 
 }  // namespace
 
-KivUnicodeString::KivUnicodeString(const char* iText) : KivUnicodeString(iText, iText ? std::strlen(iText) : 0) {}
+KivUnicodeString::KivUnicodeString(const char* iText)
+    : KivUnicodeString(iText, iText ? std::strlen(iText) : 0) {}
 
 KivUnicodeString::KivUnicodeString(const char* iText, std::size_t iLength)
     : _bytes(iText ? std::string(iText, iLength) : std::string()) {
     DecodeUnlessAscii();
 }
 
-KivUnicodeString::KivUnicodeString(std::string iText) : _bytes(std::move(iText)) { DecodeUnlessAscii(); }
+KivUnicodeString::KivUnicodeString(std::string iText) : _bytes(std::move(iText)) {
+    DecodeUnlessAscii();
+}
 
 // Text that is not all ASCII is decoded and kept as the 8-bit view: decoding
 // and encoding again gives its bytes back unchanged.
@@ -269,7 +284,9 @@ void KivUnicodeString::DecodeUnlessAscii() {
     _ascii = false;
 }
 
-KivUnicodeString::KivUnicodeString(std::u32string iCodePoints) { AdoptChars(std::move(iCodePoints)); }
+KivUnicodeString::KivUnicodeString(std::u32string iCodePoints) {
+    AdoptChars(std::move(iCodePoints));
+}
 
 KivUnicodeString::KivUnicodeString(const KivUnicodeChar& iChar, int iCount) {
     const std::size_t count = static_cast<std::size_t>(std::max(iCount, 0));
@@ -288,7 +305,9 @@ KivUnicodeString& KivUnicodeString::operator=(const KivUnicodeString&) = default
 
 // A moved-from string is empty, with an empty view.
 KivUnicodeString::KivUnicodeString(KivUnicodeString&& ioOther) noexcept
-    : _chars(std::move(ioOther._chars)), _bytes(std::move(ioOther._bytes)), _ascii(ioOther._ascii),
+    : _chars(std::move(ioOther._chars)),
+      _bytes(std::move(ioOther._bytes)),
+      _ascii(ioOther._ascii),
       _utf8Valid(ioOther._utf8Valid) {
     ioOther.BecomeEmpty();
 }
@@ -465,7 +484,8 @@ void KivUnicodeString::Reserve(int iLength) {
         _chars.reserve(static_cast<std::size_t>(iLength));
 }
 
-int KivUnicodeString::SearchSubString(const KivUnicodeString& iText, int iPosition, KivSearchMode iMode) const {
+int KivUnicodeString::SearchSubString(const KivUnicodeString& iText, int iPosition,
+                                      KivSearchMode iMode) const {
     return VisitBoth(*this, iText, [iPosition, iMode](auto iChars, auto iPart) {
         return PositionOf(iMode == SearchBackward
                               ? FindLastIn(iChars, iPart)
@@ -504,11 +524,10 @@ bool KivUnicodeString::StartsWith(const KivUnicodeString& iStart) const {
 int KivUnicodeString::Compare(const KivUnicodeString& iOther) const {
     if (*this == iOther) return 2;
     return VisitBoth(*this, iOther, [](auto iLeft, auto iRight) {
-        const bool sameLetters =
-            iLeft.size() == iRight.size() &&
-            std::equal(iLeft.begin(), iLeft.end(), iRight.begin(), [](auto iA, auto iB) {
-                return SimpleLowerCase(Code(iA)) == SimpleLowerCase(Code(iB));
-            });
+        const bool sameLetters = iLeft.size() == iRight.size() &&
+                                 std::equal(iLeft.begin(), iLeft.end(), iRight.begin(), [](auto iA, auto iB) {
+                                     return SimpleLowerCase(Code(iA)) == SimpleLowerCase(Code(iB));
+                                 });
         return sameLetters ? 1 : 0;
     });
 }
@@ -592,14 +611,30 @@ int BuildFromValue(KivUnicodeString& ioString, T iValue, const char* iFormat) {
 
 }  // namespace
 
-int KivUnicodeString::BuildFromNum(int iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
-int KivUnicodeString::BuildFromNum(unsigned int iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
-int KivUnicodeString::BuildFromNum(long iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
-int KivUnicodeString::BuildFromNum(unsigned long iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
-int KivUnicodeString::BuildFromNum(long long iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
-int KivUnicodeString::BuildFromNum(unsigned long long iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
-int KivUnicodeString::BuildFromNum(double iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
-int KivUnicodeString::BuildFromNum(long double iValue, const char* iFormat) { return BuildFromValue(*this, iValue, iFormat); }
+int KivUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
+int KivUnicodeString::BuildFromNum(unsigned int iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
+int KivUnicodeString::BuildFromNum(long iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
+int KivUnicodeString::BuildFromNum(unsigned long iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
+int KivUnicodeString::BuildFromNum(long long iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
+int KivUnicodeString::BuildFromNum(unsigned long long iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
+int KivUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
+int KivUnicodeString::BuildFromNum(long double iValue, const char* iFormat) {
+    return BuildFromValue(*this, iValue, iFormat);
+}
 
 KivUnicodeString operator+(const KivUnicodeString& iLeft, const KivUnicodeString& iRight) {
     KivUnicodeString result;

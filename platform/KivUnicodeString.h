@@ -39,7 +39,7 @@ public:
     // An 8-bit character: ASCII as is, a byte of 0x80 or more as its escape U+DC80..U+DCFF.
     KivUnicodeChar(char iChar)
         : _code(static_cast<unsigned char>(iChar) < 0x80 ? static_cast<unsigned char>(iChar)
-                                                          : 0xDC00 + static_cast<unsigned char>(iChar)) {}
+                                                         : 0xDC00 + static_cast<unsigned char>(iChar)) {}
     explicit KivUnicodeChar(char32_t iCodePoint) : _code(iCodePoint) {}
 
     char32_t GetCode() const { return _code; }
@@ -231,9 +231,10 @@ KIVXAL_EXPORT KivUnicodeString operator+(const KivUnicodeString& iLeft, const Ki
 KIVXAL_EXPORT KivUnicodeString operator+(KivUnicodeString&& iLeft, const KivUnicodeString& iRight);
 
 namespace std {
-template <> struct hash<KivUnicodeString> {
+template <>
+struct hash<KivUnicodeString> {
     std::size_t operator()(const KivUnicodeString& iText) const { return iText.Hash(); }
 };
-}
+}  // namespace std
 
 #endif

@@ -1,13 +1,13 @@
 #include "KivUuid.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/random.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,8 +42,8 @@ bool FillFromUrandom(unsigned char* oBytes, std::size_t iSize) {
 // created under such names still use exclusive creation, so nothing is clobbered.
 void FillFromClock(unsigned char* oBytes, std::size_t iSize) {
     static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t state = static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t state =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     state ^= static_cast<std::uint64_t>(::getpid()) << 32;
     state ^= counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
     for (std::size_t i = 0; i < iSize; ++i) {

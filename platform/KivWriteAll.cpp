@@ -1,7 +1,7 @@
 #include "internal/KivWriteAll.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 bool KivWriteAll(int iFd, const char* iBuffer, std::size_t iSize, std::size_t* oWritten) {
     std::size_t done = 0;

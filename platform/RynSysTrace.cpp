@@ -2,10 +2,10 @@
 
 #include "internal/KivWriteAll.h"
 
+#include <unistd.h>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
-#include <unistd.h>
 
 RynSysTrace::RynSysTrace(const char* iName) : _name(iName ? iName : "") {}
 

@@ -22,7 +22,8 @@ std::uint32_t WidthFlag(KivBinaryType iType) {
 
 }  // namespace
 
-KivXalBinaryFileInformation::KivXalBinaryFileInformation(KivUnicodeString iPath) : _file(iPath), _binaryFlags(0) {
+KivXalBinaryFileInformation::KivXalBinaryFileInformation(KivUnicodeString iPath)
+    : _file(iPath), _binaryFlags(0) {
     if (_file.Exist(KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext) == 0) return;
     if (!HasBinaryExtension(_file)) return;
     _binaryFlags = kBinary | WidthFlag(KivGetBinaryType(iPath));
@@ -30,13 +31,19 @@ KivXalBinaryFileInformation::KivXalBinaryFileInformation(KivUnicodeString iPath)
 
 KivXalBinaryFileInformation::KivXalBinaryFileInformation(const KivXalBinaryFileInformation& iOther) = default;
 
-KivXalBinaryFileInformation& KivXalBinaryFileInformation::operator=(const KivXalBinaryFileInformation& iOther) =
-    default;
+KivXalBinaryFileInformation& KivXalBinaryFileInformation::operator=(
+    const KivXalBinaryFileInformation& iOther) = default;
 
 KivXalBinaryFileInformation::~KivXalBinaryFileInformation() = default;
 
-bool KivXalBinaryFileInformation::IsBinary() const { return _binaryFlags != 0; }
+bool KivXalBinaryFileInformation::IsBinary() const {
+    return _binaryFlags != 0;
+}
 
-bool KivXalBinaryFileInformation::IsBinary32bit() const { return (_binaryFlags & kBinary32bit) != 0; }
+bool KivXalBinaryFileInformation::IsBinary32bit() const {
+    return (_binaryFlags & kBinary32bit) != 0;
+}
 
-bool KivXalBinaryFileInformation::IsBinary64bit() const { return (_binaryFlags & kBinary64bit) != 0; }
+bool KivXalBinaryFileInformation::IsBinary64bit() const {
+    return (_binaryFlags & kBinary64bit) != 0;
+}

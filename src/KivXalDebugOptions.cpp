@@ -37,7 +37,8 @@ KivXalStatCounterDbg ModeOf(const KivUnicodeString& iText) {
     if (EqualsAny(lower, {"ptr", "pointer", "f", "full"})) mode = DbgFull;
     if (ContainsAny(lower, {"hideerr", "noerr"})) mode = DbgNoErr;
     if (EqualsAny(lower, {"MemoryCheck"})) mode = DbgMemoryCheck;
-    if (ContainsAny(lower, {"0dump", "0 dump", "nodump", "no dump", "0trace", "0 trace", "notrace", "no trace"})) {
+    if (ContainsAny(lower,
+                    {"0dump", "0 dump", "nodump", "no dump", "0trace", "0 trace", "notrace", "no trace"})) {
         mode = DbgNoDump;
     }
     return mode;
@@ -59,7 +60,8 @@ KivXalStatCounterDbg ProcessMode() {
 }
 
 const char* const sBannerEdge =
-    "###########################################################################################################################"
+    "########################################################################################################"
+    "###################"
     "##XalStatCounter##";
 
 // One banner line: iText at column 0, iComment at column 59, the marker at column 123.
@@ -75,7 +77,8 @@ void PrintBanner(const char* iCurrent) {
     static const char* const sLines[][2] = {
         {"To dump more traces :", ""},
         {"    set KIV_XAL_STAT_COUNTER=1 or yes", "//to activate standard dump with objects lifecycle."},
-        {"    set KIV_XAL_STAT_COUNTER=myClassName1,myClassName2", "//to dump construction and destruction of classes."},
+        {"    set KIV_XAL_STAT_COUNTER=myClassName1,myClassName2",
+         "//to dump construction and destruction of classes."},
         {"    set KIV_XAL_STAT_COUNTER=Full", "//to dump all construction and destruction."},
         {"    set KIV_XAL_STAT_COUNTER=No", "//No process at all."},
         {"    set KIV_XAL_STAT_COUNTER=NoDump", "//Process but does not to dump the table."},
@@ -84,7 +87,8 @@ void PrintBanner(const char* iCurrent) {
     };
     std::cout << sBannerEdge << std::endl;
     for (const auto& line : sLines) std::cout << BannerLine(line[0], line[1]) << std::endl;
-    std::cout << "    set KIV_XAL_STAT_COUNTER=" << iCurrent << std::string(89, ' ') << "##XalStatCounter##" << std::endl;
+    std::cout << "    set KIV_XAL_STAT_COUNTER=" << iCurrent << std::string(89, ' ') << "##XalStatCounter##"
+              << std::endl;
     std::cout << sBannerEdge << std::endl;
     std::cout << "\r\n";
 }
@@ -93,7 +97,8 @@ void PrintBanner(const char* iCurrent) {
 
 KivXalStatCounterDbg GetDebugOptions(KivUnicodeString iName) {
     KivXalStatCounterDbg mode = ProcessMode();
-    if (!iName.IsEmpty() && KivXalLoad::DebugOptionText.SearchSubString(iName, 0, SearchForward) >= 0) return DbgFull;
+    if (!iName.IsEmpty() && KivXalLoad::DebugOptionText.SearchSubString(iName, 0, SearchForward) >= 0)
+        return DbgFull;
     return mode;
 }
 

@@ -8,10 +8,10 @@
 #include "KivUuid.h"
 #include "KivXalStringSplitter.h"
 
+#include <sys/stat.h>
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -70,7 +70,9 @@ void FindLastSeparators(const KivUnicodeString& iPath, int* oBackslash, int* oSl
     *oSlash = iPath.FindCharBackward(KivUnicodeChar('/'), length);
 }
 
-void DropLastChar(KivUnicodeString& ioText) { ioText = ioText.SubString(0, ioText.GetLengthInChar() - 1); }
+void DropLastChar(KivUnicodeString& ioText) {
+    ioText = ioText.SubString(0, ioText.GetLengthInChar() - 1);
+}
 
 // Dir, File or Nothing for what the status query tells of iPath (links
 // followed); iWhenMissing when the query fails.
@@ -83,7 +85,9 @@ KivXalFile::KivXalFileDesc KindOf(const KivUnicodeString& iPath, KivXalFile::Kiv
 }
 
 // The whole path names something (the test the file operations start with).
-bool IsPresent(const KivXalFile& iFile) { return _KivFileAccess(iFile.Get(7), 0, 0) >= 0; }
+bool IsPresent(const KivXalFile& iFile) {
+    return _KivFileAccess(iFile.Get(7), 0, 0) >= 0;
+}
 
 // What CopyTo and MoveTo check before acting; kGoOn when they may act.
 constexpr int kGoOn = 2;
@@ -141,7 +145,9 @@ bool KivXalFile::CorrectSeparators(KivUnicodeString& ioPath, KivUnicodeString iS
     return found;
 }
 
-KivUnicodeString KivXalFile::GetUniqueOrOSSeparator(KivUnicodeString iPath) { return UniqueOrOSSeparator(iPath); }
+KivUnicodeString KivXalFile::GetUniqueOrOSSeparator(KivUnicodeString iPath) {
+    return UniqueOrOSSeparator(iPath);
+}
 
 const KivUnicodeString& KivXalFile::UniqueOrOSSeparator(const KivUnicodeString& iPath) {
     const bool slash = Contains(iPath, SlashText());
@@ -157,7 +163,9 @@ const KivUnicodeString& KivXalFile::UniqueOrOSSeparator(const KivUnicodeString& 
 
 KivXalFile::KivXalFile() = default;
 
-KivXalFile::KivXalFile(KivUnicodeString iPath) { Reset(std::move(iPath), KivUnicodeString()); }
+KivXalFile::KivXalFile(KivUnicodeString iPath) {
+    Reset(std::move(iPath), KivUnicodeString());
+}
 
 KivXalFile::KivXalFile(KivUnicodeString iDirectory, KivUnicodeString iFileName) {
     Reset(std::move(iFileName), std::move(iDirectory));
@@ -174,7 +182,9 @@ KivXalFile::KivXalFile(const KivXalFile& iOther)
       _fileHolders(iOther._fileHolders) {}
 
 // Resetting to nothing would only close the file: the strings go with the object.
-KivXalFile::~KivXalFile() { Close(); }
+KivXalFile::~KivXalFile() {
+    Close();
+}
 
 KivXalFile& KivXalFile::operator=(const KivXalFile& iOther) {
     if (this == &iOther) return *this;
@@ -326,7 +336,9 @@ KivXalFile::KivXalFileDesc KivXalFile::Normalize(KivUnicodeString iSeparator) {
     return Dir;
 }
 
-KivXalFile::KivXalFileDesc KivXalFile::Normalize() { return Normalize(GetOSDirectorySeparator()); }
+KivXalFile::KivXalFileDesc KivXalFile::Normalize() {
+    return Normalize(GetOSDirectorySeparator());
+}
 
 void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
     KivUnicodeString directory = _dir;
@@ -341,7 +353,9 @@ void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
     _dir = std::move(directory);
 }
 
-bool KivXalFile::IsOnlyDirOrFullFileWithPath(int iDesc) const { return (iDesc & 7) == 1 || (iDesc & 3) == 3; }
+bool KivXalFile::IsOnlyDirOrFullFileWithPath(int iDesc) const {
+    return (iDesc & 7) == 1 || (iDesc & 3) == 3;
+}
 
 // ---------------------------------------------------------------------------
 // Path editing
@@ -456,7 +470,9 @@ int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
     return _KivRenameFile(Get(7), ioTarget.Get(7)) < 0 ? -1 : 1;
 }
 
-KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) { return KindOf(iPath, Nothing); }
+KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) {
+    return KindOf(iPath, Nothing);
+}
 
 // ---------------------------------------------------------------------------
 // Well-known directories: each read once, inside the thread-safe
@@ -493,9 +509,13 @@ const char* KivXalFile::GetSettingPath() {
     return path.text.ConvertToChar();
 }
 
-void KivXalFile::GetTmpDirectory(KivUnicodeString& oDirectory) { oDirectory = TmpDirectory(); }
+void KivXalFile::GetTmpDirectory(KivUnicodeString& oDirectory) {
+    oDirectory = TmpDirectory();
+}
 
-const char* KivXalFile::GetTmpDirectory() { return TmpDirectory().ConvertToChar(); }
+const char* KivXalFile::GetTmpDirectory() {
+    return TmpDirectory().ConvertToChar();
+}
 
 // ---------------------------------------------------------------------------
 // Directory search
@@ -531,7 +551,8 @@ private:
     void ReadEntries(_KivDirectory& ioListing, const Listing& iListing, int iDepth);
     void Examine(const Listing& iListing, KivEntryKind iKind, int& ioDepth);
     void Keep(KivUnicodeString&& iPath);
-    KivXalFileDesc KindOfEntry(const Listing& iListing, const KivUnicodeString& iPath, KivEntryKind iKind) const;
+    KivXalFileDesc KindOfEntry(const Listing& iListing, const KivUnicodeString& iPath,
+                               KivEntryKind iKind) const;
     bool Accepts(const KivUnicodeString& iPath, const Listing& iListing, bool iDirectory) const;
 
     const std::function<bool(KivUnicodeString, bool)>* _filter;
@@ -562,10 +583,12 @@ void KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
 
 // A directory that opens can be listed, so the listing test is needed only
 // to tell why a directory did not open.
-bool KivXalFile::DirectorySearch::OpenListing(const KivUnicodeString& iDirectory, _KivDirectory& oListing) const {
+bool KivXalFile::DirectorySearch::OpenListing(const KivUnicodeString& iDirectory,
+                                              _KivDirectory& oListing) const {
     if (KivOpenDirectory(iDirectory, &oListing) >= 0) return true;
     KivListValKivUnicodeString entries;
-    Report(KivListDirectory(iDirectory, &entries) < 0 ? "Not found directory : " : "Echec d ouverture : ", iDirectory);
+    Report(KivListDirectory(iDirectory, &entries) < 0 ? "Not found directory : " : "Echec d ouverture : ",
+           iDirectory);
     return false;
 }
 
@@ -678,7 +701,8 @@ bool KivXalFile::DirectorySearch::Accepts(const KivUnicodeString& iPath, const L
 }
 
 KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
-    const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter, int iDepth) {
+    const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter,
+    int iDepth) {
     KivListValKivUnicodeString found;
     if (!iFilter) {
         Check_TRUE_Failed__("iFilter", __FILE__, __LINE__, nullptr);
@@ -689,10 +713,9 @@ KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
     return search.TakeFound();
 }
 
-KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(const KivUnicodeString& iDirectory,
-                                                                            KivXalFileDesc /*iDesc*/,
-                                                                            KivUnicodeString iNameOrExtension,
-                                                                            int iDepth) {
+KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
+    const KivUnicodeString& iDirectory, KivXalFileDesc /*iDesc*/, KivUnicodeString iNameOrExtension,
+    int iDepth) {
     DirectorySearch search(nullptr, &iNameOrExtension);
     search.Run(iDirectory, iDepth);
     return search.TakeFound();

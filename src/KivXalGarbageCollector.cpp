@@ -32,7 +32,9 @@ KivXalGarbageCollector::KivXalGarbageCollector(const KivXalGarbageCollector& iOt
 
 KivXalGarbageCollector& KivXalGarbageCollector::operator=(const KivXalGarbageCollector& iOther) = default;
 
-KivXalGarbageCollector::~KivXalGarbageCollector() { PurgeAll(); }
+KivXalGarbageCollector::~KivXalGarbageCollector() {
+    PurgeAll();
+}
 
 void KivXalGarbageCollector::AddRIU(IUnknown* iUnknown) {
     if (iUnknown != nullptr) _rius.Append(iUnknown);
@@ -50,18 +52,26 @@ int KivXalGarbageCollector::RemoveRIU2(void** iUnknownAddress) {
     return iUnknownAddress == nullptr ? 0 : _rius2.RemoveValue(iUnknownAddress);
 }
 
-void KivXalGarbageCollector::EmptyRIUs() { DrainFromLast(_rius, Forget); }
+void KivXalGarbageCollector::EmptyRIUs() {
+    DrainFromLast(_rius, Forget);
+}
 
-void KivXalGarbageCollector::EmptyRIUs2() { DrainFromLast(_rius2, Forget); }
+void KivXalGarbageCollector::EmptyRIUs2() {
+    DrainFromLast(_rius2, Forget);
+}
 
 void KivXalGarbageCollector::EmptyAll() {
     EmptyRIUs();
     EmptyRIUs2();
 }
 
-void KivXalGarbageCollector::PurgeRIUs() { DrainFromLast(_rius, ReleaseInterface); }
+void KivXalGarbageCollector::PurgeRIUs() {
+    DrainFromLast(_rius, ReleaseInterface);
+}
 
-void KivXalGarbageCollector::PurgeRIUs2() { DrainFromLast(_rius2, ReleaseAndNullVariable); }
+void KivXalGarbageCollector::PurgeRIUs2() {
+    DrainFromLast(_rius2, ReleaseAndNullVariable);
+}
 
 void KivXalGarbageCollector::PurgeAll() {
     PurgeRIUs();

@@ -6,7 +6,8 @@ namespace {
 
 int TrailingDigits(const KivUnicodeString& iText) {
     int count = 0;
-    for (int position = iText.GetLengthInChar() - 1; position >= 0 && iText[position].IsDigit(); --position) ++count;
+    for (int position = iText.GetLengthInChar() - 1; position >= 0 && iText[position].IsDigit(); --position)
+        ++count;
     return count;
 }
 
@@ -52,9 +53,13 @@ KivUnicodeString KivXalIndexedName::GetIndexedName(int iIndex) const {
     return _prefix + number + _suffix;
 }
 
-KivUnicodeString KivXalIndexedName::GetIndexedName() const { return GetIndexedName(static_cast<int>(_index)); }
+KivUnicodeString KivXalIndexedName::GetIndexedName() const {
+    return GetIndexedName(static_cast<int>(_index));
+}
 
-void KivXalIndexedName::Increment() { ++_index; }
+void KivXalIndexedName::Increment() {
+    ++_index;
+}
 
 int KivXalIndexedName::IsIndexed(const KivUnicodeString& iName) {
     return TrailingDigits(KivXalFile(iName).Get(KivXalFile::File));

@@ -3,8 +3,8 @@
 // C++ orders static objects only within one file, so every static object of
 // the library whose order matters is defined here, in its step, and nowhere
 // else. Later steps go below the earlier ones.
-#include "KivXalFile.h"
 #include "KivXalLoad.h"
+#include "KivXalFile.h"
 
 #include "KivEnvironment.h"
 

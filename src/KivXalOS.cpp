@@ -59,21 +59,45 @@ bool SameBytes(const KivUnicodeString& iLeft, const KivUnicodeString& iRight) {
 
 }  // namespace
 
-const char* KivXalOSWindows::GetName() const { return "WINDOWS"; }
-const char* KivXalOSWindows::GetDir() const { return nullptr; }
-const KivXalOS* KivXalOSWindows::GetParent() const { return nullptr; }
+const char* KivXalOSWindows::GetName() const {
+    return "WINDOWS";
+}
+const char* KivXalOSWindows::GetDir() const {
+    return nullptr;
+}
+const KivXalOS* KivXalOSWindows::GetParent() const {
+    return nullptr;
+}
 
-const char* KivXalOSUnix::GetName() const { return "UNIX"; }
-const char* KivXalOSUnix::GetDir() const { return nullptr; }
-const KivXalOS* KivXalOSUnix::GetParent() const { return nullptr; }
+const char* KivXalOSUnix::GetName() const {
+    return "UNIX";
+}
+const char* KivXalOSUnix::GetDir() const {
+    return nullptr;
+}
+const KivXalOS* KivXalOSUnix::GetParent() const {
+    return nullptr;
+}
 
-const char* KivXalOSLinux::GetName() const { return "LINUX"; }
-const char* KivXalOSLinux::GetDir() const { return nullptr; }
-const KivXalOS* KivXalOSLinux::GetParent() const { return &sUnix; }
+const char* KivXalOSLinux::GetName() const {
+    return "LINUX";
+}
+const char* KivXalOSLinux::GetDir() const {
+    return nullptr;
+}
+const KivXalOS* KivXalOSLinux::GetParent() const {
+    return &sUnix;
+}
 
-const char* KivXalOSArm::GetName() const { return "ARM"; }
-const char* KivXalOSArm::GetDir() const { return "linux_m64"; }
-const KivXalOS* KivXalOSArm::GetParent() const { return &sLinux; }
+const char* KivXalOSArm::GetName() const {
+    return "ARM";
+}
+const char* KivXalOSArm::GetDir() const {
+    return "linux_m64";
+}
+const KivXalOS* KivXalOSArm::GetParent() const {
+    return &sLinux;
+}
 
 bool KivXalOS::ChkNameOrDir(const KivUnicodeString& iName) const {
     KivUnicodeString corrected(iName);
@@ -116,7 +140,8 @@ KivUnicodeString KivXalOS::Dump() {
     for (int index = 1; index < sTableSize; ++index) {
         const KivXalOS* entry = sFixed[index];
         if (index > 1) dump += "\n";
-        for (const KivXalOS* ancestor = entry->GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent()) {
+        for (const KivXalOS* ancestor = entry->GetParent(); ancestor != nullptr;
+             ancestor = ancestor->GetParent()) {
             dump += "\t";
         }
         dump += entry->GetName();

@@ -20,39 +20,34 @@ template <class... C>
 using JoinedChar = std::conditional_t<((sizeof(C) == 1) && ...), char, char32_t>;
 
 // Position of the first newline at or after iFrom, -1 when none.
-inline int NextNewline(const KivUnicodeString& iText, int iFrom)
-{
+inline int NextNewline(const KivUnicodeString& iText, int iFrom) {
     return iText.FindChar(KivUnicodeChar(kNewline), iFrom);
 }
 
 // End of the row that starts at iStart: its newline, or the length for the last row.
-inline int RowEnd(const KivUnicodeString& iText, int iStart)
-{
+inline int RowEnd(const KivUnicodeString& iText, int iStart) {
     const int found = NextNewline(iText, iStart);
     return found < 0 ? iText.GetLengthInChar() : found;
 }
 
 // Start of row iRowNb, -1 when the text has fewer rows (or iRowNb is below 1).
-inline int RowStart(const KivUnicodeString& iText, int iRowNb)
-{
-    if (iRowNb < 1)
-        return -1;
+inline int RowStart(const KivUnicodeString& iText, int iRowNb) {
+    if (iRowNb < 1) return -1;
     int start = 0;
     for (int row = 1; row < iRowNb; ++row) {
         const int found = NextNewline(iText, start);
-        if (found < 0)
-            return -1;
+        if (found < 0) return -1;
         start = found + 1;
     }
     return start;
 }
 
 // Number of newlines before iEnd (clipped to the text).
-inline int CountNewlines(const KivUnicodeString& iText, int iEnd)
-{
+inline int CountNewlines(const KivUnicodeString& iText, int iEnd) {
     return iText.VisitChars([iEnd](auto iChars) {
         const std::size_t end = std::min(static_cast<std::size_t>(std::max(iEnd, 0)), iChars.size());
-        return static_cast<int>(std::count(iChars.begin(), iChars.begin() + static_cast<std::ptrdiff_t>(end), kNewline));
+        return static_cast<int>(
+            std::count(iChars.begin(), iChars.begin() + static_cast<std::ptrdiff_t>(end), kNewline));
     });
 }
 

@@ -120,8 +120,8 @@ int KivXalStringSplitter::FindPosition(const KivUnicodeString& iString, KivUnico
     return 0;
 }
 
-KivUnicodeString KivXalStringSplitter::SplitDevPath(const KivUnicodeString& iPath, KivXalDevPathElement iElement,
-                                                    int iParts) {
+KivUnicodeString KivXalStringSplitter::SplitDevPath(const KivUnicodeString& iPath,
+                                                    KivXalDevPathElement iElement, int iParts) {
     KivXalFile walk(iPath, KivUnicodeString());
     // What the walk records at its first move up; an empty path object built
     // from the separator alone records it as well.

@@ -12,19 +12,16 @@ using KivXalRowText::kNewline;
 
 namespace {
 
-void ReportFailed(const char* iExpression, int iLine)
-{
+void ReportFailed(const char* iExpression, int iLine) {
     Check_TRUE_Failed__(iExpression, __FILE__, iLine, nullptr);
 }
 
-bool IsIndexIn(int iIndex, int iCount)
-{
+bool IsIndexIn(int iIndex, int iCount) {
     return iIndex >= 1 && iIndex <= iCount;
 }
 
 // Number of fill spaces for a cell of iLength in a column of iWidth.
-std::size_t FillLength(std::size_t iLength, int iWidth)
-{
+std::size_t FillLength(std::size_t iLength, int iWidth) {
     const std::size_t width = iWidth >= 1 ? static_cast<std::size_t>(iWidth) : 0;
     return width > iLength ? width - iLength : 0;
 }
@@ -40,36 +37,30 @@ public:
     // iCell padded to iWidth, then iSeparator; only aRight in the two low
     // bits of iAlign puts the fill first.
     template <class T>
-    void Cell(std::basic_string_view<T> iCell, int iWidth, int iAlign, const std::basic_string<C>& iSeparator)
-    {
+    void Cell(std::basic_string_view<T> iCell, int iWidth, int iAlign,
+              const std::basic_string<C>& iSeparator) {
         const std::size_t fill = FillLength(iCell.size(), iWidth);
         C* out = Room(iCell.size() + fill + iSeparator.size());
-        if ((iAlign & 3) == KivXalTableDump::aRight)
-            out = std::fill_n(out, fill, C(' '));
+        if ((iAlign & 3) == KivXalTableDump::aRight) out = std::fill_n(out, fill, C(' '));
         out = std::copy(iCell.begin(), iCell.end(), out);
-        if ((iAlign & 3) != KivXalTableDump::aRight)
-            out = std::fill_n(out, fill, C(' '));
+        if ((iAlign & 3) != KivXalTableDump::aRight) out = std::fill_n(out, fill, C(' '));
         out = std::copy(iSeparator.begin(), iSeparator.end(), out);
         _used = static_cast<std::size_t>(out - _out.data());
     }
 
-    void Newline()
-    {
+    void Newline() {
         *Room(1) = C(kNewline);
         ++_used;
     }
 
-    std::basic_string<C> Take()
-    {
+    std::basic_string<C> Take() {
         _out.resize(_used);
         return std::move(_out);
     }
 
 private:
-    C* Room(std::size_t iLength)
-    {
-        if (_out.size() - _used < iLength)
-            _out.resize(std::max(_out.size() * 2, _used + iLength));
+    C* Room(std::size_t iLength) {
+        if (_out.size() - _used < iLength) _out.resize(std::max(_out.size() * 2, _used + iLength));
         return &_out[0] + _used;
     }
 
@@ -89,18 +80,17 @@ struct ColumnCursor {
 // every column and the separator are all ASCII.
 template <class C>
 KivUnicodeString DumpRows(std::vector<ColumnCursor>& ioCursors, int iRows, const KivUnicodeString& iSeparator,
-                          std::size_t iExpectedLength)
-{
+                          std::size_t iExpectedLength) {
     const std::basic_string<C> separator =
         iSeparator.VisitChars([](auto iChars) { return std::basic_string<C>(iChars.begin(), iChars.end()); });
     DumpWriter<C> writer(iExpectedLength);
     for (int row = 1; row <= iRows; ++row) {
-        if (row > 1)
-            writer.Newline();
+        if (row > 1) writer.Newline();
         for (ColumnCursor& cursor : ioCursors) {
             cursor.text->VisitChars([&](auto iChars) {
                 const std::size_t end = std::min(iChars.find(kNewline, cursor.next), iChars.size());
-                writer.Cell(iChars.substr(cursor.next, end - cursor.next), cursor.width, cursor.alignment, separator);
+                writer.Cell(iChars.substr(cursor.next, end - cursor.next), cursor.width, cursor.alignment,
+                            separator);
                 cursor.next = std::min(end + 1, iChars.size());
             });
         }
@@ -109,48 +99,40 @@ KivUnicodeString DumpRows(std::vector<ColumnCursor>& ioCursors, int iRows, const
 }
 
 // Length of the longest row of iText.
-int LongestRow(const KivUnicodeString& iText)
-{
+int LongestRow(const KivUnicodeString& iText) {
     int longest = 0;
     for (int start = 0;;) {
         const int end = KivXalRowText::RowEnd(iText, start);
         longest = std::max(longest, end - start);
-        if (end >= iText.GetLengthInChar())
-            return longest;
+        if (end >= iText.GetLengthInChar()) return longest;
         start = end + 1;
     }
 }
 
-KivUnicodeString& FallbackColumn()
-{
+KivUnicodeString& FallbackColumn() {
     static KivUnicodeString fallback;
     return fallback;
 }
 
 }  // namespace
 
-KivXalTableDump::KivXalTableDump(align iAlign) : _separator(" ")
-{
+KivXalTableDump::KivXalTableDump(align iAlign) : _separator(" ") {
     AddColumn(iAlign);
 }
 
 KivXalTableDump::~KivXalTableDump() = default;
 
-bool KivXalTableDump::AddColumn(align iAlign)
-{
+bool KivXalTableDump::AddColumn(align iAlign) {
     _columns.Append(KivUnicodeString());
     _widths.Append(0);
     _alignments.Append(iAlign);
     const int rows = GetNbRows();
-    if (rows >= 2)
-        _columns[_columns.Size()] = KivUnicodeString(KivUnicodeChar(kNewline), rows - 1);
+    if (rows >= 2) _columns[_columns.Size()] = KivUnicodeString(KivUnicodeChar(kNewline), rows - 1);
     return true;
 }
 
-bool KivXalTableDump::RemoveColumn(int iColumnIndex)
-{
-    if (!IsIndexIn(iColumnIndex, _columns.Size()))
-        return false;
+bool KivXalTableDump::RemoveColumn(int iColumnIndex) {
+    if (!IsIndexIn(iColumnIndex, _columns.Size())) return false;
     if (_columns.Size() == 1) {
         _columns[1] = KivUnicodeString();
         return true;
@@ -161,16 +143,13 @@ bool KivXalTableDump::RemoveColumn(int iColumnIndex)
     return true;
 }
 
-bool KivXalTableDump::NextRow()
-{
+bool KivXalTableDump::NextRow() {
     const KivUnicodeChar newline(kNewline);
-    for (int column = 1; column <= _columns.Size(); ++column)
-        _columns[column].Append(newline);
+    for (int column = 1; column <= _columns.Size(); ++column) _columns[column].Append(newline);
     return true;
 }
 
-bool KivXalTableDump::InsertRow(int iIndex)
-{
+bool KivXalTableDump::InsertRow(int iIndex) {
     if (iIndex < 1 || iIndex > GetNbRows() + 1) {
         ReportFailed("1<=iIndex && iIndex<=GetNbRows()+1", __LINE__);
         return false;
@@ -184,8 +163,7 @@ bool KivXalTableDump::InsertRow(int iIndex)
     return true;
 }
 
-bool KivXalTableDump::AddToColumn(int iColumnIndex, const KivUnicodeString& iText)
-{
+bool KivXalTableDump::AddToColumn(int iColumnIndex, const KivUnicodeString& iText) {
     if (KivXalRowText::NextNewline(iText, 0) >= 0) {
         ReportFailed("0>iText.SearchSubString(\"\\n\")", __LINE__);
         return false;
@@ -197,13 +175,11 @@ bool KivXalTableDump::AddToColumn(int iColumnIndex, const KivUnicodeString& iTex
     const int width = GetSizelLastRow(iColumnIndex) + iText.GetLengthInChar();
     _columns[iColumnIndex].Append(iText);
     int& stored = _widths[iColumnIndex];
-    if (width > stored)
-        stored = width;
+    if (width > stored) stored = width;
     return true;
 }
 
-bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUnicodeString& iText)
-{
+bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUnicodeString& iText) {
     if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
         return false;
@@ -219,13 +195,11 @@ bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUni
     const int end = KivXalRowText::RowEnd(text, start);
     text.Insert(end, iText);
     const int width = end - start + iText.GetLengthInChar();
-    if (width > _widths[iColumnIndex])
-        _widths[iColumnIndex] = width;
+    if (width > _widths[iColumnIndex]) _widths[iColumnIndex] = width;
     return true;
 }
 
-bool KivXalTableDump::GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString& oCell) const
-{
+bool KivXalTableDump::GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString& oCell) const {
     if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
         return false;
@@ -236,17 +210,14 @@ bool KivXalTableDump::GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString&
     }
     const KivUnicodeString& text = _columns[iColumnIndex];
     const int start = KivXalTraces::PositionOnRowWithNb(text, iRowIndex, KivXalTraces::rBegin);
-    if (start < 0)
-        return false;
+    if (start < 0) return false;
     const int end = KivXalTraces::PositionOnRowWithNb(text, iRowIndex, KivXalTraces::rEnd);
-    if (end < 0 || end == start)
-        return false;
+    if (end < 0 || end == start) return false;
     oCell = text.SubString(start, end - start);
     return true;
 }
 
-KivUnicodeString& KivXalTableDump::GetColumn(int iColumnIndex)
-{
+KivUnicodeString& KivXalTableDump::GetColumn(int iColumnIndex) {
     KivUnicodeString& fallback = FallbackColumn();
     fallback = KivUnicodeString();
     if (!IsIndexIn(iColumnIndex, _columns.Size())) {
@@ -256,18 +227,15 @@ KivUnicodeString& KivXalTableDump::GetColumn(int iColumnIndex)
     return _columns[iColumnIndex];
 }
 
-int KivXalTableDump::GetNbRows() const
-{
+int KivXalTableDump::GetNbRows() const {
     return GetNbRows(_columns[1]);
 }
 
-int KivXalTableDump::GetNbRows(const KivUnicodeString& iText)
-{
+int KivXalTableDump::GetNbRows(const KivUnicodeString& iText) {
     return KivXalTraces::GetNbRows(iText);
 }
 
-int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const
-{
+int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const {
     if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("iColumnIndex >= 1 && iColumnIndex <= _columns.Size()", __LINE__);
         return 0;
@@ -278,8 +246,7 @@ int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const
     return length - 1 - text.FindCharBackward(KivUnicodeChar(kNewline), length);
 }
 
-bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex)
-{
+bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex) {
     if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
         return false;
@@ -288,8 +255,7 @@ bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex)
     return true;
 }
 
-KivUnicodeString KivXalTableDump::Dump() const
-{
+KivUnicodeString KivXalTableDump::Dump() const {
     const int rows = GetNbRows();
     const int columns = _columns.Size();
     const std::size_t separatorLength = static_cast<std::size_t>(_separator.GetLengthInChar());

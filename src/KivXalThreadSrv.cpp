@@ -49,7 +49,9 @@ bool KivXalThreadSrv::CheckNotMainThread() {
     return false;
 }
 
-bool KivXalThreadSrv::CheckNotMainThreadNoMutex() { return false; }
+bool KivXalThreadSrv::CheckNotMainThreadNoMutex() {
+    return false;
+}
 
 bool KivXalThreadSrv::CheckConcurrentUse(unsigned int& /*ioMark*/) {
     KivXalLoad::ConcurrentUseMutex.Lock();
@@ -57,4 +59,6 @@ bool KivXalThreadSrv::CheckConcurrentUse(unsigned int& /*ioMark*/) {
     return false;
 }
 
-unsigned int KivXalThreadSrv::GetMainThreadId() { return sMainThreadId; }
+unsigned int KivXalThreadSrv::GetMainThreadId() {
+    return sMainThreadId;
+}

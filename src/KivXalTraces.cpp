@@ -15,17 +15,17 @@ using KivXalRowText::RowStart;
 
 namespace {
 
-void ReportFailed(const char* iExpression, int iLine)
-{
+void ReportFailed(const char* iExpression, int iLine) {
     Check_TRUE_Failed__(iExpression, __FILE__, iLine, nullptr);
 }
 
-KivUnicodeChar NewlineChar() { return KivUnicodeChar(KivXalRowText::kNewline); }
+KivUnicodeChar NewlineChar() {
+    return KivUnicodeChar(KivXalRowText::kNewline);
+}
 
 // iText with iIndent before each of its iRows rows, in bytes when both are all ASCII.
 template <class T, class I>
-KivUnicodeString IndentRows(std::basic_string_view<T> iText, std::basic_string_view<I> iIndent, int iRows)
-{
+KivUnicodeString IndentRows(std::basic_string_view<T> iText, std::basic_string_view<I> iIndent, int iRows) {
     std::basic_string<KivXalRowText::JoinedChar<T, I>> indented;
     indented.reserve(iText.size() + static_cast<std::size_t>(iRows) * iIndent.size());
     for (std::size_t start = 0; start <= iText.size();) {
@@ -39,8 +39,7 @@ KivUnicodeString IndentRows(std::basic_string_view<T> iText, std::basic_string_v
 }
 
 template <class Value>
-KivUnicodeString BuildFrom(Value iValue, const char* iFormat)
-{
+KivUnicodeString BuildFrom(Value iValue, const char* iFormat) {
     KivUnicodeString result;
     result.BuildFromNum(iValue, iFormat);
     return result;
@@ -48,25 +47,21 @@ KivUnicodeString BuildFrom(Value iValue, const char* iFormat)
 
 }  // namespace
 
-int KivXalTraces::GetNbRows(const KivUnicodeString& text)
-{
+int KivXalTraces::GetNbRows(const KivUnicodeString& text) {
     return 1 + KivXalRowText::CountNewlines(text, text.GetLengthInChar());
 }
 
-KivUnicodeString KivXalTraces::GetRowN(const KivUnicodeString& text, int rowNb)
-{
+KivUnicodeString KivXalTraces::GetRowN(const KivUnicodeString& text, int rowNb) {
     if (rowNb > GetNbRows(text)) {
         ReportFailed("rowNb<=GetNbRows(text)", __LINE__);
         return KivUnicodeString();
     }
     const int start = RowStart(text, rowNb);
-    if (start < 0)
-        return KivUnicodeString();
+    if (start < 0) return KivUnicodeString();
     return text.SubString(start, RowEnd(text, start) - start);
 }
 
-int KivXalTraces::GetRowP(const KivUnicodeString& text, int currentPosition)
-{
+int KivXalTraces::GetRowP(const KivUnicodeString& text, int currentPosition) {
     if (currentPosition < 0) {
         ReportFailed("currentPosition>=0", __LINE__);
         return -1;
@@ -79,8 +74,7 @@ int KivXalTraces::GetRowP(const KivUnicodeString& text, int currentPosition)
 }
 
 int KivXalTraces::SearchSubCharBackward(const KivUnicodeString& iText, const KivUnicodeChar& iChar,
-                                        int iStartPosition)
-{
+                                        int iStartPosition) {
     if (iText.IsEmpty()) {
         ReportFailed("iText.GetLengthInChar()", __LINE__);
         return -1;
@@ -92,8 +86,7 @@ int KivXalTraces::SearchSubCharBackward(const KivUnicodeString& iText, const Kiv
     return iText.FindCharBackward(iChar, iStartPosition);
 }
 
-int KivXalTraces::PositionOnRowWithNb(const KivUnicodeString& text, int rowNb, int iRowPosition)
-{
+int KivXalTraces::PositionOnRowWithNb(const KivUnicodeString& text, int rowNb, int iRowPosition) {
     if (rowNb < 1) {
         ReportFailed("rowNb>0", __LINE__);
         return -1;
@@ -111,37 +104,30 @@ int KivXalTraces::PositionOnRowWithNb(const KivUnicodeString& text, int rowNb, i
         return -1;
     }
     const int start = RowStart(text, rowNb);
-    if (start < 0 || !(iRowPosition & rEnd))
-        return start;
+    if (start < 0 || !(iRowPosition & rEnd)) return start;
     return RowEnd(text, start);
 }
 
 namespace {
 
 // Start or end of the row after the one whose newline is at iNewline.
-int NextRowPosition(const KivUnicodeString& iText, int iNewline, bool iEnd)
-{
-    if (iNewline < 0)
-        return -1;
+int NextRowPosition(const KivUnicodeString& iText, int iNewline, bool iEnd) {
+    if (iNewline < 0) return -1;
     const int start = iNewline + 1;
     return iEnd ? RowEnd(iText, start) : start;
 }
 
 // Start or end of the row before the one that starts just after iNewline.
-int PreviousRowPosition(const KivUnicodeString& iText, int iNewline, bool iEnd)
-{
-    if (iNewline < 0)
-        return -1;
-    if (iEnd)
-        return iNewline;
+int PreviousRowPosition(const KivUnicodeString& iText, int iNewline, bool iEnd) {
+    if (iNewline < 0) return -1;
+    if (iEnd) return iNewline;
     return KivXalTraces::SearchSubCharBackward(iText, NewlineChar(), iNewline) + 1;
 }
 
 }  // namespace
 
 int KivXalTraces::PositionOnRowFromLocation(const KivUnicodeString& text, int iLocation, int iRowPosition,
-                                            int* oRowNb)
-{
+                                            int* oRowNb) {
     if (iLocation < 0) {
         ReportFailed("iLocation>=0", __LINE__);
         return -1;
@@ -152,8 +138,7 @@ int KivXalTraces::PositionOnRowFromLocation(const KivUnicodeString& text, int iL
     }
     const int before = SearchSubCharBackward(text, NewlineChar(), iLocation);
     const int after = NextNewline(text, iLocation);
-    if (oRowNb)
-        *oRowNb = -1;
+    if (oRowNb) *oRowNb = -1;
     if ((iRowPosition & rNext) && (iRowPosition & rPrevious)) {
         ReportFailed("!(iRowPosition & rNext && iRowPosition & rPrevious)", __LINE__);
         return -1;
@@ -166,37 +151,47 @@ int KivXalTraces::PositionOnRowFromLocation(const KivUnicodeString& text, int iL
         result = PreviousRowPosition(text, before, end);
     else
         result = end ? RowEnd(text, before + 1) : before + 1;
-    if (result >= 0 && oRowNb)
-        *oRowNb = GetRowP(text, result);
+    if (result >= 0 && oRowNb) *oRowNb = GetRowP(text, result);
     return result;
 }
 
-int KivXalTraces::Indent(KivUnicodeString& ioText, const KivUnicodeString& iIndent)
-{
+int KivXalTraces::Indent(KivUnicodeString& ioText, const KivUnicodeString& iIndent) {
     const int rows = GetNbRows(ioText);
-    if (iIndent.IsEmpty())
-        return rows;
+    if (iIndent.IsEmpty()) return rows;
     ioText = ioText.VisitChars([&iIndent, rows](auto iChars) {
-        return iIndent.VisitChars([iChars, rows](auto iIndentChars) { return IndentRows(iChars, iIndentChars, rows); });
+        return iIndent.VisitChars(
+            [iChars, rows](auto iIndentChars) { return IndentRows(iChars, iIndentChars, rows); });
     });
     return rows;
 }
 
-KivUnicodeString KivXalTraces::DumpVal(int iValue, const char* iFormat) { return BuildFrom(iValue, iFormat); }
-KivUnicodeString KivXalTraces::DumpVal(unsigned int iValue, const char* iFormat) { return BuildFrom(iValue, iFormat); }
-KivUnicodeString KivXalTraces::DumpVal(long iValue, const char* iFormat) { return BuildFrom(iValue, iFormat); }
-KivUnicodeString KivXalTraces::DumpVal(unsigned long iValue, const char* iFormat) { return BuildFrom(iValue, iFormat); }
-KivUnicodeString KivXalTraces::DumpVal(long long iValue, const char* iFormat) { return BuildFrom(iValue, iFormat); }
-KivUnicodeString KivXalTraces::DumpVal(unsigned long long iValue, const char* iFormat)
-{
+KivUnicodeString KivXalTraces::DumpVal(int iValue, const char* iFormat) {
     return BuildFrom(iValue, iFormat);
 }
-KivUnicodeString KivXalTraces::DumpVal(double iValue, const char* iFormat) { return BuildFrom(iValue, iFormat); }
-KivUnicodeString KivXalTraces::DumpVal(long double iValue, const char* iFormat) { return BuildFrom(iValue, iFormat); }
+KivUnicodeString KivXalTraces::DumpVal(unsigned int iValue, const char* iFormat) {
+    return BuildFrom(iValue, iFormat);
+}
+KivUnicodeString KivXalTraces::DumpVal(long iValue, const char* iFormat) {
+    return BuildFrom(iValue, iFormat);
+}
+KivUnicodeString KivXalTraces::DumpVal(unsigned long iValue, const char* iFormat) {
+    return BuildFrom(iValue, iFormat);
+}
+KivUnicodeString KivXalTraces::DumpVal(long long iValue, const char* iFormat) {
+    return BuildFrom(iValue, iFormat);
+}
+KivUnicodeString KivXalTraces::DumpVal(unsigned long long iValue, const char* iFormat) {
+    return BuildFrom(iValue, iFormat);
+}
+KivUnicodeString KivXalTraces::DumpVal(double iValue, const char* iFormat) {
+    return BuildFrom(iValue, iFormat);
+}
+KivUnicodeString KivXalTraces::DumpVal(long double iValue, const char* iFormat) {
+    return BuildFrom(iValue, iFormat);
+}
 
-KivUnicodeString KivXalTraces::GetSizeWithUnit(double iSize, const char* iFormat)
-{
-    constexpr double kPerKilo = 0.0009765625;          // 2^-10
+KivUnicodeString KivXalTraces::GetSizeWithUnit(double iSize, const char* iFormat) {
+    constexpr double kPerKilo = 0.0009765625;           // 2^-10
     constexpr double kPerGiga = 9.313225746154785e-10;  // 2^-30
     double number;
     const char* unit;
@@ -218,8 +213,7 @@ KivUnicodeString KivXalTraces::GetSizeWithUnit(double iSize, const char* iFormat
     return result;
 }
 
-KivUnicodeString KivXalTraces::DumpPointer(const void* iPointer)
-{
+KivUnicodeString KivXalTraces::DumpPointer(const void* iPointer) {
     // Fixed width whatever the local "%p" gives: "0x" and 16 upper-case digits.
     char buffer[64] = {};
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iPointer));
@@ -227,10 +221,24 @@ KivUnicodeString KivXalTraces::DumpPointer(const void* iPointer)
     return KivUnicodeString(buffer);
 }
 
-KivUnicodeString KivXalTraces::DumpBaseUnknwon(const KivBaseUnknown*, const char*) { return KivUnicodeString(); }
-KivUnicodeString KivXalTraces::DumpTSBaseUnknwon(const OrtelBaseUnknown*, const char*) { return KivUnicodeString(); }
-KivUnicodeString KivXalTraces::DumpClass(const void*, const char*, const char*) { return KivUnicodeString(); }
-KivUnicodeString KivXalTraces::DumpBitsPerPixels(unsigned int) { return KivUnicodeString(); }
-KivUnicodeString KivXalTraces::DumpPixelSizes(float, float) { return KivUnicodeString(); }
-KivUnicodeString KivXalTraces::DumpResolution(unsigned int, unsigned int) { return KivUnicodeString(); }
-KivUnicodeString KivXalTraces::DumpSignedResolution(int, int) { return KivUnicodeString(); }
+KivUnicodeString KivXalTraces::DumpBaseUnknwon(const KivBaseUnknown*, const char*) {
+    return KivUnicodeString();
+}
+KivUnicodeString KivXalTraces::DumpTSBaseUnknwon(const OrtelBaseUnknown*, const char*) {
+    return KivUnicodeString();
+}
+KivUnicodeString KivXalTraces::DumpClass(const void*, const char*, const char*) {
+    return KivUnicodeString();
+}
+KivUnicodeString KivXalTraces::DumpBitsPerPixels(unsigned int) {
+    return KivUnicodeString();
+}
+KivUnicodeString KivXalTraces::DumpPixelSizes(float, float) {
+    return KivUnicodeString();
+}
+KivUnicodeString KivXalTraces::DumpResolution(unsigned int, unsigned int) {
+    return KivUnicodeString();
+}
+KivUnicodeString KivXalTraces::DumpSignedResolution(int, int) {
+    return KivUnicodeString();
+}

@@ -23,7 +23,8 @@ int RunDevPath(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperan
         return Fail(std::string("-p needs a MASK of 0 or more, not ") + maskText.ConvertToChar());
     if (error) return Fail("-p needs one MASK", true);
     const KivXalDevPathElement which = element == "parent" ? dpTstParent : dpTstDir;
-    const KivUnicodeString parts = KivXalStringSplitter::SplitDevPath(iOperands[1], which, static_cast<int>(mask));
+    const KivUnicodeString parts =
+        KivXalStringSplitter::SplitDevPath(iOperands[1], which, static_cast<int>(mask));
     if (parts.IsEmpty()) return ExitNothingFound;
     PrintLine(parts);
     return ExitDone;

@@ -1,7 +1,7 @@
 #include "LiveCount.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 constexpr auto kRefresh = std::chrono::milliseconds(200);

@@ -9,9 +9,12 @@ namespace {
 
 const char* KindName(KivXalFile::KivXalFileDesc iKind) {
     switch (iKind) {
-        case KivXalFile::Dir: return "directory";
-        case KivXalFile::File: return "file";
-        default: return "none";
+        case KivXalFile::Dir:
+            return "directory";
+        case KivXalFile::File:
+            return "file";
+        default:
+            return "none";
     }
 }
 
@@ -32,8 +35,8 @@ int RunPath(KivXalMainArgs&, const KivListValKivUnicodeString& iOperands) {
         const KivXalFile path(iOperands[i]);
         KivXalFile normalised(path);
         const KivXalFile::KivXalFileDesc kind = normalised.Normalize();
-        const KivUnicodeString cells[] = {path.Get(1),  path.Get(2),          path.Get(4),
-                                          path.GetDirSeparator(), normalised.Get(7), KindName(kind)};
+        const KivUnicodeString cells[] = {
+            path.Get(1), path.Get(2), path.Get(4), path.GetDirSeparator(), normalised.Get(7), KindName(kind)};
         AddRow(table, cells, 6);
     }
     PrintLine(table.Dump());

@@ -32,7 +32,9 @@ int Fail(const std::string& iMessage, bool iWithUsage) {
     return ExitUsage;
 }
 
-void PrintUsage() { std::fputs(kUsage, stdout); }
+void PrintUsage() {
+    std::fputs(kUsage, stdout);
+}
 
 bool GetOptionValue(KivXalMainArgs& ioArgs, const char* iName, KivUnicodeString& oValue, bool& oError) {
     int count = 0;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
     std::printf("%llu\n", sum);
     const double done = double(lines.size()) * double(reps);
-    std::fprintf(stderr, "paths_decompose: %zu paths x %ld reps: loop %.3f s, %.1f ns per path\n", lines.size(), reps,
-                 loop.count(), done > 0 ? loop.count() * 1e9 / done : 0.0);
+    std::fprintf(stderr, "paths_decompose: %zu paths x %ld reps: loop %.3f s, %.1f ns per path\n",
+                 lines.size(), reps, loop.count(), done > 0 ? loop.count() * 1e9 / done : 0.0);
     return 0;
 }

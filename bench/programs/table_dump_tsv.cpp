@@ -4,27 +4,24 @@
 // `table_floor -e` for timing the library's table against it.
 #include "KivXalTableDump.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-bool ReadAll(std::FILE* iFile, std::string& oText)
-{
+bool ReadAll(std::FILE* iFile, std::string& oText) {
     char buffer[1 << 16];
     for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, iFile)) > 0;)
         oText.append(buffer, read);
     return !std::ferror(iFile);
 }
 
-bool WriteAll(const char* iBytes, std::size_t iLength)
-{
+bool WriteAll(const char* iBytes, std::size_t iLength) {
     while (iLength > 0) {
         const ssize_t written = ::write(STDOUT_FILENO, iBytes, iLength);
-        if (written < 0)
-            return false;
+        if (written < 0) return false;
         iBytes += written;
         iLength -= static_cast<std::size_t>(written);
     }
@@ -32,8 +29,7 @@ bool WriteAll(const char* iBytes, std::size_t iLength)
 }
 
 // Adds one line of cells to the table's last row, adding columns as needed.
-void AddLine(KivXalTableDump& ioTable, int& ioColumns, const char* iBegin, const char* iEnd)
-{
+void AddLine(KivXalTableDump& ioTable, int& ioColumns, const char* iBegin, const char* iEnd) {
     int column = 1;
     for (const char* cell = iBegin;; ++column) {
         const void* tab = std::memchr(cell, '\t', static_cast<std::size_t>(iEnd - cell));
@@ -43,16 +39,14 @@ void AddLine(KivXalTableDump& ioTable, int& ioColumns, const char* iBegin, const
             ++ioColumns;
         }
         ioTable.AddToColumn(column, KivUnicodeString(cell, static_cast<std::size_t>(cellEnd - cell)));
-        if (!tab)
-            return;
+        if (!tab) return;
         cell = cellEnd + 1;
     }
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::FILE* input = argc > 1 ? std::fopen(argv[1], "rb") : stdin;
     std::string text;
     if (!input || !ReadAll(input, text)) {
@@ -66,8 +60,7 @@ int main(int argc, char** argv)
     for (bool first = true; line < end; first = false) {
         const void* newline = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
         const char* lineEnd = newline ? static_cast<const char*>(newline) : end;
-        if (!first)
-            table.NextRow();
+        if (!first) table.NextRow();
         AddLine(table, columns, line, lineEnd);
         line = newline ? lineEnd + 1 : end;
     }

@@ -155,9 +155,11 @@ TEST(KivXalMainArgsState, CopiesAndMovesAnswerFromStoredResults) {
     // Were any of them to parse again, they would see these texts.
     for (int i = 1; i < vector.Argc(); ++i) vector.Overwrite(i, "-x");
 
-    std::vector<std::pair<const char*, KivXalMainArgs*>> objects = {
-        {"original", &parsed}, {"copy", &copied},  {"copy-assigned", &assigned},
-        {"moved", &moved},     {"move-assigned", &moveAssigned}};
+    std::vector<std::pair<const char*, KivXalMainArgs*>> objects = {{"original", &parsed},
+                                                                    {"copy", &copied},
+                                                                    {"copy-assigned", &assigned},
+                                                                    {"moved", &moved},
+                                                                    {"move-assigned", &moveAssigned}};
     for (auto& object : objects) {
         SCOPED_TRACE(object.first);
         KivXalMainArgs& args = *object.second;

@@ -28,14 +28,18 @@ public:
     int Argc() const { return static_cast<int>(_texts.size()); }
     char** Argv() { return _pointers.data(); }
     // Overwrites the text of entry i in place (same length or shorter).
-    void Overwrite(int i, const char* iText) { std::snprintf(_pointers[i], _texts[i].size() + 1, "%s", iText); }
+    void Overwrite(int i, const char* iText) {
+        std::snprintf(_pointers[i], _texts[i].size() + 1, "%s", iText);
+    }
 
 private:
     std::vector<std::string> _texts;
     std::vector<char*> _pointers;
 };
 
-inline std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
+inline std::string Text(const KivUnicodeString& iText) {
+    return iText.ConvertToChar();
+}
 
 inline std::vector<std::string> ToStrings(const KivListValKivUnicodeString& iList) {
     std::vector<std::string> out;

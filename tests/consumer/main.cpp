@@ -7,7 +7,8 @@
 int main() {
     KivListValKivUnicodeString pieces;
     const int count = KivXalStringSplitter::SeperateStrings("usr,,local,lib", ',', &pieces);
-    const bool right = count == 3 && pieces.Size() == 3 && std::strcmp(pieces[2].ConvertToChar(), "local") == 0;
+    const bool right =
+        count == 3 && pieces.Size() == 3 && std::strcmp(pieces[2].ConvertToChar(), "local") == 0;
     std::printf("kivxal consumer: %s\n", right ? "ok" : "wrong pieces");
     return right ? 0 : 1;
 }

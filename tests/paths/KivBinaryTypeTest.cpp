@@ -50,8 +50,8 @@ TEST(KivBinaryType, ReadsTheWidthFromTheHeader) {
         {"signature not NUL-terminated", Replaced(pe32, 0x43, 1), KivBinaryNotExamined},
         {"no optional header", PeImage(kivtest::kPe32Magic, 0), KivBinaryNotExamined},
         {"offset beyond the file", WithPeOffset(0x1000), KivBinaryNotExamined},
-        {"offset that leaves no room for the header", WithPeOffset(static_cast<std::uint32_t>(pe32.size() - 4)),
-         KivBinaryNotExamined},
+        {"offset that leaves no room for the header",
+         WithPeOffset(static_cast<std::uint32_t>(pe32.size() - 4)), KivBinaryNotExamined},
         // Would wrap a 32-bit sum of offset and header size.
         {"huge offset", WithPeOffset(0xFFFFFFF0u), KivBinaryNotExamined},
         {"offset at the DOS header itself", WithPeOffset(0), KivBinaryNotExamined},

@@ -1,11 +1,11 @@
-#include "KivXalBinaryFileInformation.h"
 #include "KivPeImage.h"
 #include "KivTestSupport.h"
+#include "KivXalBinaryFileInformation.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+#include <string>
 
 using kivtest::PeImage;
 

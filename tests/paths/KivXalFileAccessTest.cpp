@@ -5,21 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
-std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
+std::string Text(const KivUnicodeString& iText) {
+    return iText.ConvertToChar();
+}
 
-KivXalFile At(const std::string& iPath) { return KivXalFile(KivUnicodeString(iPath.c_str())); }
+KivXalFile At(const std::string& iPath) {
+    return KivXalFile(KivUnicodeString(iPath.c_str()));
+}
 
 std::set<std::string> Listed(const std::string& iDirectory) {
     std::set<std::string> names;
     if (DIR* dir = ::opendir(iDirectory.c_str())) {
         while (dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.insert(entry->d_name);
         ::closedir(dir);
     }
     return names;
@@ -162,9 +167,8 @@ TEST_F(KivXalFileAccess, MovesAndKeepsNamingTheOldPath) {
 // between them needs the platform's copy fallback.
 TEST_F(KivXalFileAccess, MovesAcrossFileSystems) {
     struct stat tmpStat, shmStat;
-    if (::stat("/dev/shm", &shmStat) != 0 ||
-        ::stat(_tmp.Path().c_str(), &tmpStat) != 0 || tmpStat.st_dev == shmStat.st_dev ||
-        ::access("/dev/shm", W_OK) != 0) {
+    if (::stat("/dev/shm", &shmStat) != 0 || ::stat(_tmp.Path().c_str(), &tmpStat) != 0 ||
+        tmpStat.st_dev == shmStat.st_dev || ::access("/dev/shm", W_OK) != 0) {
         GTEST_SKIP() << "no second writable file system at /dev/shm";
     }
     ASSERT_TRUE(kivtest::WriteFile(Path("cross.txt"), "payload"));

@@ -7,11 +7,17 @@
 
 namespace {
 
-std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
+std::string Text(const KivUnicodeString& iText) {
+    return iText.ConvertToChar();
+}
 
-std::string Part(const KivXalFile& iFile, int iDesc) { return Text(iFile.Get(iDesc)); }
+std::string Part(const KivXalFile& iFile, int iDesc) {
+    return Text(iFile.Get(iDesc));
+}
 
-KivXalFile Path(const char* iPath) { return KivXalFile(KivUnicodeString(iPath)); }
+KivXalFile Path(const char* iPath) {
+    return KivXalFile(KivUnicodeString(iPath));
+}
 
 }  // namespace
 
@@ -86,7 +92,8 @@ TEST(KivXalFileEditing, MakesFreshTemporaryNames) {
     file.MakeTmp(KivXalFile::File);
     const std::string second = Part(file, KivXalFile::File);
     EXPECT_NE(first, second);
-    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << first;
     EXPECT_EQ(Part(file, KivXalFile::Ext), "tmp");
     EXPECT_EQ(Part(file, KivXalFile::Dir), "old");

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <sys/stat.h>
+#include <string>
 
 namespace {
 
-std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
+std::string Text(const KivUnicodeString& iText) {
+    return iText.ConvertToChar();
+}
 
-std::string Part(const KivXalFile& iFile, int iDesc) { return Text(iFile.Get(iDesc)); }
+std::string Part(const KivXalFile& iFile, int iDesc) {
+    return Text(iFile.Get(iDesc));
+}
 
 }  // namespace
 
@@ -50,7 +54,8 @@ TEST(KivXalFilePath, DecomposesPaths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.directory ? c.directory : "(path)") + " | " + c.path);
-        const KivXalFile file = c.directory ? KivXalFile(c.directory, c.path) : KivXalFile(KivUnicodeString(c.path));
+        const KivXalFile file =
+            c.directory ? KivXalFile(c.directory, c.path) : KivXalFile(KivUnicodeString(c.path));
         EXPECT_EQ(Part(file, KivXalFile::Dir), c.dir);
         EXPECT_EQ(Part(file, KivXalFile::File), c.name);
         EXPECT_EQ(Part(file, KivXalFile::Ext), c.ext);
@@ -60,7 +65,8 @@ TEST(KivXalFilePath, DecomposesPaths) {
 
 TEST(KivXalFilePath, RecomposesEveryMask) {
     const KivXalFile file(KivUnicodeString("D:\\dir\\file.txt"));
-    const char* full[8] = {"", "D:\\dir", "file", "D:\\dir\\file", "txt", "D:\\dirtxt", "file.txt", "D:\\dir\\file.txt"};
+    const char* full[8] = {"",    "D:\\dir",    "file",     "D:\\dir\\file",
+                           "txt", "D:\\dirtxt", "file.txt", "D:\\dir\\file.txt"};
     // No name: mask 7 keeps the dot, mask 3 ends with the separator alone.
     const KivXalFile nameless(KivUnicodeString("D:\\dir\\.txt"));
     const char* noName[8] = {"", "D:\\dir", "", "D:\\dir\\", "txt", "D:\\dirtxt", ".txt", "D:\\dir\\.txt"};

@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,10 +76,13 @@ Names Find(const std::string& iDirectory) {
 
 KivListValKivUnicodeString Search(const std::string& iDirectory, int iDepth,
                                   const std::function<bool(KivUnicodeString, bool)>& iFilter) {
-    return KivXalFile::LookIntoDirectoryWithNameOrExtensions(KivUnicodeString(iDirectory.c_str()), iFilter, iDepth);
+    return KivXalFile::LookIntoDirectoryWithNameOrExtensions(KivUnicodeString(iDirectory.c_str()), iFilter,
+                                                             iDepth);
 }
 
-bool AcceptAll(KivUnicodeString, bool) { return true; }
+bool AcceptAll(KivUnicodeString, bool) {
+    return true;
+}
 
 class KivXalFileSearch : public ::testing::Test {
 protected:
@@ -98,7 +101,9 @@ TEST_F(KivXalFileSearch, MissingDirectoryGivesNothingAndOneLineInTheFilterForm) 
     EXPECT_EQ(capture.Text(), "Not found directory : " + missing + "\n");
 
     CoutCapture silent;
-    EXPECT_EQ(KivXalFile::LookIntoDirectoryWithNameOrExtensions(missing.c_str(), KivXalFile::File, "", -1).Size(), 0);
+    EXPECT_EQ(
+        KivXalFile::LookIntoDirectoryWithNameOrExtensions(missing.c_str(), KivXalFile::File, "", -1).Size(),
+        0);
     EXPECT_EQ(silent.Text(), "");
 }
 
@@ -122,8 +127,9 @@ TEST_F(KivXalFileSearch, ListsTheWholeTreeInDeliveryOrder) {
     EXPECT_EQ(ToNames(Search(Root(), -1, AcceptAll)), Find(Root()));
     // A trailing separator of the given directory is dropped.
     EXPECT_EQ(ToNames(Search(Root() + "/", -1, AcceptAll)), Find(Root()));
-    EXPECT_EQ(ToNames(KivXalFile::LookIntoDirectoryWithNameOrExtensions(Root().c_str(), KivXalFile::File, "", -1)),
-              Find(Root()));
+    EXPECT_EQ(
+        ToNames(KivXalFile::LookIntoDirectoryWithNameOrExtensions(Root().c_str(), KivXalFile::File, "", -1)),
+        Find(Root()));
     EXPECT_EQ(capture.Text(), "");
 
     Names top;
@@ -197,9 +203,10 @@ TEST_F(KivXalFileSearch, TextFormKeepsNamesHoldingTheText) {
     const Names found = ToNames(
         KivXalFile::LookIntoDirectoryWithNameOrExtensions(Root().c_str(), KivXalFile::Ext, ".txt", 0));
     EXPECT_EQ(found, Names{Root() + "/report.txt"});
-    const Names deep =
-        ToNames(KivXalFile::LookIntoDirectoryWithNameOrExtensions(Root().c_str(), KivXalFile::Ext, "txt", -1));
-    EXPECT_EQ(Sorted(deep), Sorted({Root() + "/report.txt", Root() + "/sub/txtfile", Root() + "/sub/old.txt"}));
+    const Names deep = ToNames(
+        KivXalFile::LookIntoDirectoryWithNameOrExtensions(Root().c_str(), KivXalFile::Ext, "txt", -1));
+    EXPECT_EQ(Sorted(deep),
+              Sorted({Root() + "/report.txt", Root() + "/sub/txtfile", Root() + "/sub/old.txt"}));
 }
 
 // An entry whose status cannot be read and whose name is all extension
@@ -275,7 +282,9 @@ TEST_F(KivXalFileSearch, FoundPathsNameTheFilesFound) {
 
 namespace {
 std::string gCheck;
-void RecordCheck(const char* iExpression, const char*, int) { gCheck = iExpression; }
+void RecordCheck(const char* iExpression, const char*, int) {
+    gCheck = iExpression;
+}
 }  // namespace
 
 TEST_F(KivXalFileSearch, AnEmptyFilterIsRefused) {

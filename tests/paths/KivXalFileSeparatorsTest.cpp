@@ -9,7 +9,9 @@ namespace {
 const KivUnicodeString kSlash("/");
 const KivUnicodeString kBackslash("\\");
 
-std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
+std::string Text(const KivUnicodeString& iText) {
+    return iText.ConvertToChar();
+}
 
 }  // namespace
 
@@ -20,7 +22,8 @@ TEST(KivXalFileSeparators, ClassifiesAndOpposesSeparators) {
         const char* opposite;
     };
     const Case cases[] = {
-        {"/", true, "\\"}, {"\\", true, "/"}, {"", false, ""}, {"//", false, ""}, {";", false, ""}, {":", false, ""},
+        {"/", true, "\\"}, {"\\", true, "/"}, {"", false, ""},
+        {"//", false, ""}, {";", false, ""},  {":", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.separator);

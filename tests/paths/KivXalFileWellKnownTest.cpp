@@ -24,8 +24,8 @@ std::map<std::string, std::string> RunReport(const std::map<std::string, std::st
                                              const std::vector<std::string>& iUnset) {
     std::map<std::string, std::string> env = iSet;
     env[kChildFlag] = "1";
-    const kivtest::ChildResult child =
-        kivtest::RunChild({kivtest::SelfPath(), "--gtest_filter=KivXalFileWellKnownChild.Report"}, env, iUnset);
+    const kivtest::ChildResult child = kivtest::RunChild(
+        {kivtest::SelfPath(), "--gtest_filter=KivXalFileWellKnownChild.Report"}, env, iUnset);
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
     std::map<std::string, std::string> values;
     std::istringstream lines(child.out);
@@ -37,7 +37,8 @@ std::map<std::string, std::string> RunReport(const std::map<std::string, std::st
     return values;
 }
 
-const std::vector<std::string> kAll = {"KivInstallPath", "KivUserSettingPath", "ZIB_PUK_TMP", "KivTemp", "TMPDIR"};
+const std::vector<std::string> kAll = {"KivInstallPath", "KivUserSettingPath", "ZIB_PUK_TMP", "KivTemp",
+                                       "TMPDIR"};
 
 }  // namespace
 

@@ -119,7 +119,7 @@ TEST(KivXalIndexedName, IsIndexedCountsTheDigitsEndingTheFileName) {
         const char* name;
         int expected;
     } cases[] = {
-        {"D:\\img\\shot012", 3}, {"shot", 0},       {"D:\\img2\\shot", 0}, {"123", 3},   {"", 0},
+        {"D:\\img\\shot012", 3}, {"shot", 0},        {"D:\\img2\\shot", 0},  {"123", 3},   {"", 0},
         {"D:\\dir\\", 0},        {"frame12.png", 2}, {"D:\\run2\\frame", 0}, {"a1b22", 2}, {"/x/7", 1},
         {"shot.png2", 0},
     };

@@ -17,8 +17,8 @@ void ExpectSplits(const DevPathCase* iBegin, const DevPathCase* iEnd) {
     for (const DevPathCase* c = iBegin; c != iEnd; ++c) {
         SCOPED_TRACE(std::string(c->path) + " element " + std::to_string(c->element) + " parts " +
                      std::to_string(c->parts));
-        const KivUnicodeString got =
-            KivXalStringSplitter::SplitDevPath(c->path, static_cast<KivXalDevPathElement>(c->element), c->parts);
+        const KivUnicodeString got = KivXalStringSplitter::SplitDevPath(
+            c->path, static_cast<KivXalDevPathElement>(c->element), c->parts);
         EXPECT_STREQ(got.ConvertToChar(), c->expected);
     }
 }

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,33 +109,15 @@ TEST(BuildFromNum, ConvertsBetweenIntegerAndFloating) {
 TEST(BuildFromNum, RefusesUnsafeOrMalformedFormats) {
     const char* none = nullptr;
     RunCases({
-        Make(1, none, nullptr),
-        Make(1, "", nullptr),
-        Make(1, "abc", nullptr),
-        Make(1, "%%", nullptr),
-        Make(1, "%%d", nullptr),
-        Make(1, "%", nullptr),
-        Make(1, "%5", nullptr),
-        Make(1, "%-", nullptr),
-        Make(1, "%.", nullptr),
-        Make(1, "%l", nullptr),
-        Make(1, "%d%", nullptr),
-        Make(1, "%d%d", nullptr),
-        Make(1, "%d %f", nullptr),
-        Make(1, "%n", nullptr),
-        Make(1, "%hhn", nullptr),
-        Make(1, "%s", nullptr),
-        Make(1, "%p", nullptr),
-        Make(1, "%c", nullptr),
-        Make(1, "%*d", nullptr),
-        Make(1.0, "%.*f", nullptr),
-        Make(1, "%1$d", nullptr),
-        Make(1, "%'d", nullptr),
-        Make(1, "%lld%n", nullptr),
-        Make(1, "%llld", nullptr),
-        Make(1, "%k", nullptr),
-        Make(1, "%C", nullptr),
-        Make(1, "%m", nullptr),
+        Make(1, none, nullptr),    Make(1, "", nullptr),       Make(1, "abc", nullptr),
+        Make(1, "%%", nullptr),    Make(1, "%%d", nullptr),    Make(1, "%", nullptr),
+        Make(1, "%5", nullptr),    Make(1, "%-", nullptr),     Make(1, "%.", nullptr),
+        Make(1, "%l", nullptr),    Make(1, "%d%", nullptr),    Make(1, "%d%d", nullptr),
+        Make(1, "%d %f", nullptr), Make(1, "%n", nullptr),     Make(1, "%hhn", nullptr),
+        Make(1, "%s", nullptr),    Make(1, "%p", nullptr),     Make(1, "%c", nullptr),
+        Make(1, "%*d", nullptr),   Make(1.0, "%.*f", nullptr), Make(1, "%1$d", nullptr),
+        Make(1, "%'d", nullptr),   Make(1, "%lld%n", nullptr), Make(1, "%llld", nullptr),
+        Make(1, "%k", nullptr),    Make(1, "%C", nullptr),     Make(1, "%m", nullptr),
         Make(1.0, "%Lq", nullptr),
     });
 }

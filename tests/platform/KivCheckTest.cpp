@@ -52,7 +52,8 @@ TEST_F(KivCheck, SettingReturnsThePreviousHandler) {
 TEST_F(KivCheck, NullRestoresTheDefaultOneLineReport) {
     KivSetCheckHandler(Record);
     KivSetCheckHandler(nullptr);
-    std::string err = kivtest::CaptureStandardError([] { Check_TRUE_Failed__("a == b", "KivXalFile.cpp", 7, nullptr); });
+    std::string err =
+        kivtest::CaptureStandardError([] { Check_TRUE_Failed__("a == b", "KivXalFile.cpp", 7, nullptr); });
     EXPECT_EQ(err, "Check failed: a == b (KivXalFile.cpp:7)\n");
     EXPECT_EQ(gReport.count, 0);
 }

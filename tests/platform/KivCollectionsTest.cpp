@@ -43,10 +43,8 @@ TEST(KivListValKivUnicodeString, InsertAfter) {
         KivListValKivUnicodeString expected;
     };
     const Case cases[] = {
-        {0, true, ListOf({"x", "a", "b"})},
-        {1, true, ListOf({"a", "x", "b"})},
-        {2, true, ListOf({"a", "b", "x"})},
-        {3, false, ListOf({"a", "b"})},
+        {0, true, ListOf({"x", "a", "b"})}, {1, true, ListOf({"a", "x", "b"})},
+        {2, true, ListOf({"a", "b", "x"})}, {3, false, ListOf({"a", "b"})},
         {-1, false, ListOf({"a", "b"})},
     };
     for (const Case& c : cases) {
@@ -64,8 +62,8 @@ TEST(KivListValKivUnicodeString, LocateFindsIdenticalEntries) {
         int start, expected;
     };
     const Case cases[] = {
-        {"a", 1, 1}, {"a", 2, 3}, {"a", 4, 0}, {"a", 0, 1}, {"a", -7, 1},
-        {"b", 1, 0},  // identical means same case
+        {"a", 1, 1}, {"a", 2, 3},  {"a", 4, 0},
+        {"a", 0, 1}, {"a", -7, 1}, {"b", 1, 0},  // identical means same case
         {"B", 1, 2}, {"", 1, 0},
     };
     for (const Case& c : cases) {

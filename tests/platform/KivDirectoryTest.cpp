@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <map>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -50,7 +50,9 @@ protected:
         ASSERT_EQ(::symlink("file.txt", (_dir / "link").c_str()), 0);
         ASSERT_EQ(::mkfifo((_dir / "fifo").c_str(), 0644), 0);
         // Linux names are bytes: one that is not UTF-8 comes back unchanged.
-        ASSERT_TRUE(WriteFile(_dir / "bad\xFF" "name", "y"));
+        ASSERT_TRUE(WriteFile(_dir / "bad\xFF"
+                                     "name",
+                              "y"));
     }
     TempDir _dir;
 };
@@ -65,9 +67,15 @@ TEST_F(KivDirectory, DeliversEveryEntryWithItsKind) {
     EXPECT_FALSE(directory.IsOpen());
     // A file system without entry types reports Unknown for all; tmpfs and ext4 have them.
     std::map<std::string, KivEntryKind> expected = {
-        {".", KivEntryDirectory},      {"..", KivEntryDirectory},    {"file.txt", KivEntryRegular},
-        {"sub", KivEntryDirectory},    {"link", KivEntryUnknown},    {"fifo", KivEntryOther},
-        {"bad\xFF" "name", KivEntryRegular},
+        {".", KivEntryDirectory},
+        {"..", KivEntryDirectory},
+        {"file.txt", KivEntryRegular},
+        {"sub", KivEntryDirectory},
+        {"link", KivEntryUnknown},
+        {"fifo", KivEntryOther},
+        {"bad\xFF"
+         "name",
+         KivEntryRegular},
     };
     EXPECT_EQ(entries, expected);
 }
@@ -138,7 +146,8 @@ TEST_F(KivDirectory, OnlyReadableDirectoriesOpenOrList) {
     struct Case {
         std::string path;
         int expected;
-    } cases[] = {{_dir.Path(), 0}, {_dir / "sub", 0}, {_dir / "file.txt", -1}, {_dir / "missing", -1}, {"", -1}};
+    } cases[] = {
+        {_dir.Path(), 0}, {_dir / "sub", 0}, {_dir / "file.txt", -1}, {_dir / "missing", -1}, {"", -1}};
     int before = OpenDescriptorCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -159,12 +168,13 @@ TEST(KivMakePath, JoinsWithOneSeparator) {
         const char* name;
         const char* expected;
     } cases[] = {
-        {"", "", "/"},          {"/usr", "lib", "/usr/lib"}, {"/usr/", "lib", "/usr/lib"},
-        {"", "lib", "lib"},     {"/", "etc", "/etc"},        {"rel", "x.txt", "rel/x.txt"},
-        {"/usr", "", "/usr/"},  {nullptr, "lib", "lib"},     {nullptr, nullptr, "/"},
+        {"", "", "/"},         {"/usr", "lib", "/usr/lib"}, {"/usr/", "lib", "/usr/lib"},
+        {"", "lib", "lib"},    {"/", "etc", "/etc"},        {"rel", "x.txt", "rel/x.txt"},
+        {"/usr", "", "/usr/"}, {nullptr, "lib", "lib"},     {nullptr, nullptr, "/"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.directory ? c.directory : "(null)") + " + " + (c.name ? c.name : "(null)"));
+        SCOPED_TRACE(std::string(c.directory ? c.directory : "(null)") + " + " +
+                     (c.name ? c.name : "(null)"));
         char out[64];
         EXPECT_EQ(KivMakePath(c.directory, c.name, out, sizeof out), 0);
         EXPECT_STREQ(out, c.expected);

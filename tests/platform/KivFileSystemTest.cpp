@@ -6,11 +6,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <random>
 #include <set>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,10 +50,10 @@ TEST(KivFOpen, ModesActLikeTheCLibrary) {
         bool writes;
         const char* content;  // after writing "ab" over "old!"
     } cases[] = {
-        {"r", true, false, "old!"},  {"rb", true, false, "old!"},  {"r+", true, true, "abd!"},
-        {"r+b", true, true, "abd!"}, {"rb+", true, true, "abd!"},  {"w", true, true, "ab"},
-        {"wb", true, true, "ab"},    {"w+", true, true, "ab"},     {"a", true, true, "old!ab"},
-        {"ab", true, true, "old!ab"}, {"a+", true, true, "old!ab"}, {"wx", false, false, "old!"},
+        {"r", true, false, "old!"},     {"rb", true, false, "old!"},  {"r+", true, true, "abd!"},
+        {"r+b", true, true, "abd!"},    {"rb+", true, true, "abd!"},  {"w", true, true, "ab"},
+        {"wb", true, true, "ab"},       {"w+", true, true, "ab"},     {"a", true, true, "old!ab"},
+        {"ab", true, true, "old!ab"},   {"a+", true, true, "old!ab"}, {"wx", false, false, "old!"},
         {"w+bx", false, false, "old!"},
     };
     TempDir dir;
@@ -163,7 +163,10 @@ TEST(KivFCopy, CopiesBytesAndPermissionsAndReplacesTheTarget) {
         const char* name;
         std::size_t size;
         mode_t mode;
-    } cases[] = {{"empty", 0, 0600}, {"small", 5, 0755}, {"multi-mib", 5 * 1024 * 1024 + 3, 0640}, {"odd", 70000, 0404}};
+    } cases[] = {{"empty", 0, 0600},
+                 {"small", 5, 0755},
+                 {"multi-mib", 5 * 1024 * 1024 + 3, 0640},
+                 {"odd", 70000, 0404}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string from = dir / (std::string(c.name) + ".src");

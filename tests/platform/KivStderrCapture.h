@@ -2,14 +2,15 @@
 #ifndef KivStderrCapture_h
 #define KivStderrCapture_h
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace kivtest {
 
 // Runs iAction with standard error sent to a temporary file; returns the text.
-template <typename Action> std::string CaptureStandardError(Action iAction) {
+template <typename Action>
+std::string CaptureStandardError(Action iAction) {
     std::FILE* sink = std::tmpfile();
     if (sink == nullptr) return "<no capture>";
     std::fflush(stderr);

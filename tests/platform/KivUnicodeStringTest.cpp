@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <clocale>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -42,16 +42,20 @@ TEST(KivUnicodeString, DecodesUtf8AndEscapesEveryUndecodableByte) {
         {"caf\xC3\xA9", U"caf\u00E9"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
         {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
-        {"a\xFF" "b", {U'a', 0xDCFF, U'b'}},
+        {"a\xFF"
+         "b",
+         {U'a', 0xDCFF, U'b'}},
         {"\x80", {0xDC80}},
-        {"\xC0\xAF", {0xDCC0, 0xDCAF}},                      // overlong '/'
-        {"\xE0\x80\xAF", {0xDCE0, 0xDC80, 0xDCAF}},          // overlong '/'
-        {"\xED\xA0\x80", {0xDCED, 0xDCA0, 0xDC80}},          // encoded surrogate U+D800
-        {"\xED\xB2\x80", {0xDCED, 0xDCB2, 0xDC80}},          // encoded escape U+DC80 is no byte 0x80
+        {"\xC0\xAF", {0xDCC0, 0xDCAF}},                          // overlong '/'
+        {"\xE0\x80\xAF", {0xDCE0, 0xDC80, 0xDCAF}},              // overlong '/'
+        {"\xED\xA0\x80", {0xDCED, 0xDCA0, 0xDC80}},              // encoded surrogate U+D800
+        {"\xED\xB2\x80", {0xDCED, 0xDCB2, 0xDC80}},              // encoded escape U+DC80 is no byte 0x80
         {"\xF4\x90\x80\x80", {0xDCF4, 0xDC90, 0xDC80, 0xDC80}},  // above U+10FFFF
         {"\xF5\x80", {0xDCF5, 0xDC80}},
-        {"\xE2\x82", {0xDCE2, 0xDC82}},                      // truncated at the end
-        {"\xE2\x82" "A", {0xDCE2, 0xDC82, U'A'}},            // truncated before ASCII
+        {"\xE2\x82", {0xDCE2, 0xDC82}},  // truncated at the end
+        {"\xE2\x82"
+         "A",
+         {0xDCE2, 0xDC82, U'A'}},  // truncated before ASCII
         {std::string("a\0b", 3), {U'a', 0, U'b'}},
         {"abcdefgh\xC3\xA9ijklmnopq\xFF", U"abcdefgh\u00E9ijklmnopq\xDCFF"},
     };
@@ -74,7 +78,7 @@ TEST(KivUnicodeString, EveryByteSequenceRoundTrips) {
         }
     }
     // Longer texts from bytes that start, continue or break sequences.
-    const unsigned char alphabet[] = {'a', 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xA9, 0xBF, 0xC2,
+    const unsigned char alphabet[] = {'a',  0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xA9, 0xBF, 0xC2,
                                       0xC3, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xF5, 0xFF};
     std::mt19937 random(7);
     for (int round = 0; round < 5000; ++round) {
@@ -170,11 +174,17 @@ TEST(KivUnicodeString, ViewFollowsEveryChange) {
 // lower-cased out of a wider text), so it equals, hashes and sorts as the
 // same text read from bytes.
 TEST(KivUnicodeString, AsciiTextIsTheSameStringHoweverItWasMade) {
-    KivUnicodeString replaced("/\xC3\xA9" "ab\xC3\xA9");
+    KivUnicodeString replaced(
+        "/\xC3\xA9"
+        "ab\xC3\xA9");
     EXPECT_EQ(replaced.ReplaceAll("\xC3\xA9", ""), 2);
-    KivUnicodeString swapped("\xE2\x82\xAC" "ab");
+    KivUnicodeString swapped(
+        "\xE2\x82\xAC"
+        "ab");
     swapped.ReplaceAll("\xE2\x82\xAC", "/");
-    KivUnicodeString lowered("\xE2\x84\xAA" "A");  // Kelvin sign
+    KivUnicodeString lowered(
+        "\xE2\x84\xAA"
+        "A");  // Kelvin sign
     lowered.ToLower();
     KivUnicodeString emptied("\xC3\xA9");
     emptied.ReplaceAll(emptied, "");
@@ -213,9 +223,9 @@ TEST(KivUnicodeString, OrderIsCodePointOrderAcrossForms) {
     const struct {
         const char *lesser, *greater;
     } cases[] = {
-        {"ab", "ab\xC3\xA9"},          {"z", "\xC3\xA9"},       {"\x7F", "\xC2\x80"},
-        {"a\xC3\xA9", "b"},            {"\xC3\xA9", "\xFF"},    {"\xFF", "\xEF\xBC\xA1"},  // U+DCFF < U+FF21
-        {"", "\xC3\xA9"},              {"abc", "abd"},
+        {"ab", "ab\xC3\xA9"}, {"z", "\xC3\xA9"},    {"\x7F", "\xC2\x80"},
+        {"a\xC3\xA9", "b"},   {"\xC3\xA9", "\xFF"}, {"\xFF", "\xEF\xBC\xA1"},  // U+DCFF < U+FF21
+        {"", "\xC3\xA9"},     {"abc", "abd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lesser) + " < " + c.greater);
@@ -235,13 +245,20 @@ TEST(KivUnicodeString, AddingWideCharactersToAsciiText) {
         const char* expected;
     } cases[] = {
         {"append", [](KivUnicodeString& t) { t.Append(KivUnicodeString("\xC3\xA9")); }, "ab/c\xC3\xA9"},
-        {"append char", [](KivUnicodeString& t) { t.Append(KivUnicodeChar(char32_t{0xE9})); }, "ab/c\xC3\xA9"},
+        {"append char", [](KivUnicodeString& t) { t.Append(KivUnicodeChar(char32_t{0xE9})); },
+         "ab/c\xC3\xA9"},
         {"append escape", [](KivUnicodeString& t) { t.Append(KivUnicodeChar('\xFF')); }, "ab/c\xFF"},
         {"append unwritable", [](KivUnicodeString& t) { t.Append(KivUnicodeChar(char32_t{0xD800})); },
          "ab/c\xEF\xBF\xBD"},
-        {"insert", [](KivUnicodeString& t) { t.Insert(1, "\xF0\x9F\x98\x80"); }, "a\xF0\x9F\x98\x80" "b/c"},
-        {"replace", [](KivUnicodeString& t) { t.ReplaceAll("/", "\xE2\x82\xAC"); }, "ab\xE2\x82\xAC" "c"},
-        {"concatenate", [](KivUnicodeString& t) { t = KivUnicodeString("\xC3\xA9") + t; }, "\xC3\xA9" "ab/c"},
+        {"insert", [](KivUnicodeString& t) { t.Insert(1, "\xF0\x9F\x98\x80"); },
+         "a\xF0\x9F\x98\x80"
+         "b/c"},
+        {"replace", [](KivUnicodeString& t) { t.ReplaceAll("/", "\xE2\x82\xAC"); },
+         "ab\xE2\x82\xAC"
+         "c"},
+        {"concatenate", [](KivUnicodeString& t) { t = KivUnicodeString("\xC3\xA9") + t; },
+         "\xC3\xA9"
+         "ab/c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -299,12 +316,18 @@ TEST(KivUnicodeString, ViewFollowsChangesOfForm) {
     text.ReplaceAll(KivUnicodeString(KivUnicodeChar(char32_t{0xE9}), 1), "c");
     EXPECT_STREQ(text.ConvertToChar(), "abc");
     text.Insert(0, KivUnicodeString(KivUnicodeChar('\xFF'), 2));
-    EXPECT_EQ(Bytes(text), "\xFF\xFF" "abc");
-    EXPECT_EQ(Bytes(text.SubString(1, 2)), "\xFF" "a");
+    EXPECT_EQ(Bytes(text),
+              "\xFF\xFF"
+              "abc");
+    EXPECT_EQ(Bytes(text.SubString(1, 2)),
+              "\xFF"
+              "a");
     const KivUnicodeString cut = text.SubString(2, 3);
     EXPECT_STREQ(cut.ConvertToChar(), "abc");
     text.ToLower();
-    EXPECT_EQ(Bytes(text), "\xFF\xFF" "abc");
+    EXPECT_EQ(Bytes(text),
+              "\xFF\xFF"
+              "abc");
     text = text.SubString(2, 2);
     EXPECT_STREQ(text.ConvertToChar(), "ab");
     EXPECT_STREQ(cut.ConvertToChar(), "abc");
@@ -339,11 +362,22 @@ TEST(KivUnicodeString, SubStringClipsAndKeepsCharacters) {
         const char* expected;
     };
     const Case cases[] = {
-        {"abcdef", 2, 3, "cde"},          {"abc", 1, 0, ""},      {"abc", 2, 10, "c"},
-        {"abc", -1, 2, ""},               {"abc", 5, 1, ""},      {"abc", 3, 1, ""},
-        {"abc", 1, -1, ""},               {"abc", 0, INT_MAX, "abc"}, {"abc", INT_MAX, INT_MAX, ""},
-        {"\xC3\xA9/ab", 1, 2, "/a"},      {"x\xC3\xA9y", 1, 1, "\xC3\xA9"},
-        {"\xFF" "abc", 0, 2, "\xFF" "a"},
+        {"abcdef", 2, 3, "cde"},
+        {"abc", 1, 0, ""},
+        {"abc", 2, 10, "c"},
+        {"abc", -1, 2, ""},
+        {"abc", 5, 1, ""},
+        {"abc", 3, 1, ""},
+        {"abc", 1, -1, ""},
+        {"abc", 0, INT_MAX, "abc"},
+        {"abc", INT_MAX, INT_MAX, ""},
+        {"\xC3\xA9/ab", 1, 2, "/a"},
+        {"x\xC3\xA9y", 1, 1, "\xC3\xA9"},
+        {"\xFF"
+         "abc",
+         0, 2,
+         "\xFF"
+         "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.start) + " " + std::to_string(c.length));
@@ -414,10 +448,10 @@ TEST(KivUnicodeString, SearchSubString) {
         {"a/b/c", "/", 0, SearchForward, 1},
         {"a/b/c", "/", 2, SearchForward, 3},
         {"a/b/c", "/", 4, SearchForward, -1},
-        {"a/b/c", "/", -3, SearchForward, 1},      // a negative start searches from 0
+        {"a/b/c", "/", -3, SearchForward, 1},  // a negative start searches from 0
         {"a/b/c", "/", 99, SearchForward, -1},
         {"a/b/c", "/", 0, SearchBackward, 3},
-        {"a/b/c", "/", 4, SearchBackward, 3},      // the start is ignored backward
+        {"a/b/c", "/", 4, SearchBackward, 3},  // the start is ignored backward
         {"abc", "x", 0, SearchForward, -1},
         {"abc", "x", 0, SearchBackward, -1},
         {"abc", "abcd", 0, SearchForward, -1},
@@ -430,8 +464,12 @@ TEST(KivUnicodeString, SearchSubString) {
         {"\xC3\xA9/x", "", 3, SearchForward, 3},
         {"\xC3\xA9/x", "", 4, SearchForward, -1},
         {"\xC3\xA9/x", "", 0, SearchBackward, 3},
-        {"a\xC3\xA9" "b\xC3\xA9", "\xC3\xA9" "b", 0, SearchForward, 1},
-        {"a\nb", "\xC4\x8A", 0, SearchForward, -1},   // U+010A is no newline
+        {"a\xC3\xA9"
+         "b\xC3\xA9",
+         "\xC3\xA9"
+         "b",
+         0, SearchForward, 1},
+        {"a\nb", "\xC4\x8A", 0, SearchForward, -1},  // U+010A is no newline
         {"a\nb", "\xC4\x8A", 0, SearchBackward, -1},
         {"", "", 0, SearchForward, 0},
     };
@@ -462,18 +500,22 @@ struct CaseMapping {
 };
 const CaseMapping kCaseMappings[] = {
     {"ABC xyz 09", "abc xyz 09"},
-    {"\xC3\x89" "COLE", "\xC3\xA9" "cole"},                              // É
-    {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x83"},            // ΣΑΣ: no final-sigma rule
-    {"\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},  // ПРИВЕТ
-    {"\xC4\xB0", "i"},                                                   // İ: simple mapping is plain i
-    {"I\xC4\xB1", "i\xC4\xB1"},                                          // I is not dotless ı; ı stays
-    {"\xC4\x80\xC4\x81", "\xC4\x81\xC4\x81"},                            // Ā ā
-    {"\xC7\x84\xC7\x85", "\xC7\x86\xC7\x86"},                            // Ǆ ǅ
-    {"\xE1\xBA\x9E\xC3\x9F", "\xC3\x9F\xC3\x9F"},                        // ẞ ß
-    {"\xE2\x84\xA6\xE2\x84\xAA", "\xCF\x89k"},                           // Ohm and Kelvin signs
-    {"\xEF\xBC\xA1", "\xEF\xBD\x81"},                                    // fullwidth A
-    {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},                            // Deseret
-    {"\xC9\xFF", "\xC9\xFF"},                                            // escaped bytes stay
+    {"\xC3\x89"
+     "COLE",
+     "\xC3\xA9"
+     "cole"},                                                  // É
+    {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x83"},  // ΣΑΣ: no final-sigma rule
+    {"\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2",
+     "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},  // ПРИВЕТ
+    {"\xC4\xB0", "i"},                                     // İ: simple mapping is plain i
+    {"I\xC4\xB1", "i\xC4\xB1"},                            // I is not dotless ı; ı stays
+    {"\xC4\x80\xC4\x81", "\xC4\x81\xC4\x81"},              // Ā ā
+    {"\xC7\x84\xC7\x85", "\xC7\x86\xC7\x86"},              // Ǆ ǅ
+    {"\xE1\xBA\x9E\xC3\x9F", "\xC3\x9F\xC3\x9F"},          // ẞ ß
+    {"\xE2\x84\xA6\xE2\x84\xAA", "\xCF\x89k"},             // Ohm and Kelvin signs
+    {"\xEF\xBC\xA1", "\xEF\xBD\x81"},                      // fullwidth A
+    {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},              // Deseret
+    {"\xC9\xFF", "\xC9\xFF"},                              // escaped bytes stay
 };
 
 TEST(KivUnicodeString, ToLowerUsesSimpleCaseMappingInEveryLocale) {
@@ -500,12 +542,16 @@ TEST(KivUnicodeString, Compare) {
         {"abc", "abc", 2},
         {"", "", 2},
         {"ABC", "abc", 1},
-        {"\xC3\x89" "cole", "\xC3\xA9" "COLE", 1},
+        {"\xC3\x89"
+         "cole",
+         "\xC3\xA9"
+         "COLE",
+         1},
         {"\xC4\xB0", "i", 1},
         {"abc", "abd", 0},
         {"abc", "ab", 0},
-        {"\xC5\xBF", "s", 0},        // long s maps to itself, not to s
-        {"\xC3\xA9", "\xC9", 0},     // an escaped byte is no letter
+        {"\xC5\xBF", "s", 0},     // long s maps to itself, not to s
+        {"\xC3\xA9", "\xC9", 0},  // an escaped byte is no letter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.left) + " / " + c.right);

@@ -39,6 +39,8 @@ TEST(KivUuid, IdentifiersDifferAndTextIsStable) {
     EXPECT_EQ(TextOf(one), TextOf(one));
 }
 
-TEST(KivUuid, NullBufferIsRefused) { EXPECT_EQ(KivUuid().UUID_to_chaine(nullptr, 0), -1); }
+TEST(KivUuid, NullBufferIsRefused) {
+    EXPECT_EQ(KivUuid().UUID_to_chaine(nullptr, 0), -1);
+}
 
 }  // namespace

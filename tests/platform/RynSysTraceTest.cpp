@@ -19,7 +19,8 @@ TEST(RynSysTrace, WritesOneLineOnlyWhenActive) {
     EXPECT_EQ(kivtest::CaptureStandardError([&] { trace->Info("value %d of %s", 42, "x"); }),
               "[XalThreadTraces] value 42 of x\n");
     // A message stays one line even when its text holds line breaks.
-    EXPECT_EQ(kivtest::CaptureStandardError([&] { trace->Info("a\nb\r%s", "c\n"); }), "[XalThreadTraces] a b c \n");
+    EXPECT_EQ(kivtest::CaptureStandardError([&] { trace->Info("a\nb\r%s", "c\n"); }),
+              "[XalThreadTraces] a b c \n");
 
     EXPECT_EQ(RynSysTraceDestroy__(&trace), 0);
     EXPECT_EQ(trace, nullptr);
@@ -29,7 +30,8 @@ TEST(RynSysTrace, LongMessageIsWrittenWhole) {
     RynSysTrace trace("long");
     trace.SetLevel(1);
     std::string text(100000, 'z');
-    EXPECT_EQ(kivtest::CaptureStandardError([&] { trace.Info("%s", text.c_str()); }), "[long] " + text + "\n");
+    EXPECT_EQ(kivtest::CaptureStandardError([&] { trace.Info("%s", text.c_str()); }),
+              "[long] " + text + "\n");
 }
 
 TEST(RynSysTrace, NullArgumentsAreRefused) {

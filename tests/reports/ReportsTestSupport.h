@@ -13,20 +13,20 @@
 namespace reportstest {
 
 // "a|b" is the two-row text a, newline, b.
-inline KivUnicodeString Rows(std::string iBars)
-{
+inline KivUnicodeString Rows(std::string iBars) {
     std::replace(iBars.begin(), iBars.end(), '|', '\n');
     return KivUnicodeString(iBars.c_str());
 }
 
-inline std::string Bars(const KivUnicodeString& iText)
-{
+inline std::string Bars(const KivUnicodeString& iText) {
     std::string text = iText.ConvertToChar();
     std::replace(text.begin(), text.end(), '\n', '|');
     return text;
 }
 
-inline std::string Text(const KivUnicodeString& iText) { return iText.ConvertToChar(); }
+inline std::string Text(const KivUnicodeString& iText) {
+    return iText.ConvertToChar();
+}
 
 struct CheckReport {
     std::string expression;
@@ -36,8 +36,7 @@ struct CheckReport {
 // Collects the failed checks reported while it lives.
 class CheckCapture {
 public:
-    CheckCapture()
-    {
+    CheckCapture() {
         Reports().clear();
         _previous = KivSetCheckHandler(&Record);
     }
@@ -46,24 +45,20 @@ public:
     ~CheckCapture() { KivSetCheckHandler(_previous); }
 
     // Expressions reported so far, then forgets them.
-    std::vector<std::string> Take()
-    {
+    std::vector<std::string> Take() {
         std::vector<std::string> expressions;
-        for (const CheckReport& report : Reports())
-            expressions.push_back(report.expression);
+        for (const CheckReport& report : Reports()) expressions.push_back(report.expression);
         Reports().clear();
         return expressions;
     }
     const std::vector<CheckReport>& All() const { return Reports(); }
 
 private:
-    static std::vector<CheckReport>& Reports()
-    {
+    static std::vector<CheckReport>& Reports() {
         static std::vector<CheckReport> reports;
         return reports;
     }
-    static void Record(const char* iExpression, const char* iFile, int)
-    {
+    static void Record(const char* iExpression, const char* iFile, int) {
         Reports().push_back({iExpression ? iExpression : "", iFile ? iFile : ""});
     }
 

@@ -10,17 +10,17 @@ namespace {
 using Table = KivXalTableDump;
 
 // Rows of the table's dump, '|' for the newline.
-std::string Dumped(const Table& iTable) { return Bars(iTable.Dump()); }
+std::string Dumped(const Table& iTable) {
+    return Bars(iTable.Dump());
+}
 
-TEST(TableDump, NewTableHasOneEmptyRow)
-{
+TEST(TableDump, NewTableHasOneEmptyRow) {
     Table table;
     EXPECT_EQ(table.GetNbRows(), 1);
     EXPECT_EQ(Text(table.Dump()), " ");  // an empty cell of width 0, then the separator
 }
 
-TEST(TableDump, WorkedExample)
-{
+TEST(TableDump, WorkedExample) {
     Table table(Table::aLeft);
     table.AddColumn(Table::aRight);
     EXPECT_TRUE(table.AddToColumn(1, "ab"));
@@ -31,8 +31,7 @@ TEST(TableDump, WorkedExample)
     EXPECT_EQ(Text(table.Dump()), "ab   7 \nc  123 ");
 }
 
-TEST(TableDump, WidthsCountCharactersAndNeverShrink)
-{
+TEST(TableDump, WidthsCountCharactersAndNeverShrink) {
     Table table;
     table.AddToColumn(1, "\xC3\xA9");  // one character, two bytes
     table.AddToColumn(1, "t");
@@ -41,8 +40,7 @@ TEST(TableDump, WidthsCountCharactersAndNeverShrink)
     EXPECT_EQ(Dumped(table), "\xC3\xA9t |x  ");
 }
 
-TEST(TableDump, RowsAreAddedToEveryColumn)
-{
+TEST(TableDump, RowsAreAddedToEveryColumn) {
     Table table;
     table.AddColumn(Table::aLeft);
     table.NextRow();
@@ -62,12 +60,13 @@ TEST(TableDump, RowsAreAddedToEveryColumn)
     }
 }
 
-TEST(TableDump, InsertRowPlacesAnEmptyRow)
-{
-    const struct { int index; const char* first; const char* second; } cases[] = {
-        {1, "|a|b", "|1|2"},
-        {2, "a||b", "1||2"},
-        {3, "a|b|", "1|2|"},  // one past the end: an empty last row
+TEST(TableDump, InsertRowPlacesAnEmptyRow) {
+    const struct {
+        int index;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {1, "|a|b", "|1|2"}, {2, "a||b", "1||2"}, {3, "a|b|", "1|2|"},  // one past the end: an empty last row
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -86,8 +85,7 @@ TEST(TableDump, InsertRowPlacesAnEmptyRow)
     }
 }
 
-TEST(TableDump, InsertRowOnANewTableAndOutsideTheRows)
-{
+TEST(TableDump, InsertRowOnANewTableAndOutsideTheRows) {
     Table table;
     EXPECT_TRUE(table.InsertRow(1));
     EXPECT_EQ(table.GetNbRows(), 2);
@@ -101,11 +99,14 @@ TEST(TableDump, InsertRowOnANewTableAndOutsideTheRows)
     }
 }
 
-TEST(TableDump, AddToColumnRefusesNewlinesBeforeBadIndices)
-{
+TEST(TableDump, AddToColumnRefusesNewlinesBeforeBadIndices) {
     const char* const newline = "0>iText.SearchSubString(\"\\n\")";
     const char* const index = "iColumnIndex>=1&& iColumnIndex<=_columns.Size()";
-    const struct { int column; const char* text; const char* report; } cases[] = {
+    const struct {
+        int column;
+        const char* text;
+        const char* report;
+    } cases[] = {
         {1, "a\nb", newline},
         {3, "\n", newline},  // the newline report comes first
         {0, "a", index},
@@ -123,8 +124,7 @@ TEST(TableDump, AddToColumnRefusesNewlinesBeforeBadIndices)
     }
 }
 
-TEST(TableDump, AppendToCellExtendsAnyCellAndWidensItsColumn)
-{
+TEST(TableDump, AppendToCellExtendsAnyCellAndWidensItsColumn) {
     Table table;
     table.AddToColumn(1, "ab");
     table.NextRow();
@@ -137,11 +137,14 @@ TEST(TableDump, AppendToCellExtendsAnyCellAndWidensItsColumn)
     EXPECT_EQ(Dumped(table), "ab1  |c234 ");
 }
 
-TEST(TableDump, CellOperationsCheckColumnThenRow)
-{
+TEST(TableDump, CellOperationsCheckColumnThenRow) {
     const char* const column = "1<=iColumnIndex && iColumnIndex<=_columns.Size()";
     const char* const row = "1<=iRowIndex && iRowIndex<=GetNbRows()";
-    const struct { int column; int row; const char* report; } cases[] = {
+    const struct {
+        int column;
+        int row;
+        const char* report;
+    } cases[] = {
         {0, 1, column}, {3, 1, column}, {0, 0, column}, {1, 0, row}, {2, 3, row},
     };
     for (const auto& c : cases) {
@@ -161,8 +164,7 @@ TEST(TableDump, CellOperationsCheckColumnThenRow)
     }
 }
 
-TEST(TableDump, GetCellGivesOnlyNonEmptyCells)
-{
+TEST(TableDump, GetCellGivesOnlyNonEmptyCells) {
     Table table;
     KivUnicodeString cell("kept");
     {
@@ -190,9 +192,11 @@ TEST(TableDump, GetCellGivesOnlyNonEmptyCells)
 }
 
 // Right alignment is 2 in the two low bits; every other value renders left.
-TEST(TableDump, AlignmentUsesTheTwoLowBits)
-{
-    const struct { int stored; const char* expected; } cases[] = {
+TEST(TableDump, AlignmentUsesTheTwoLowBits) {
+    const struct {
+        int stored;
+        const char* expected;
+    } cases[] = {
         {0, "x   |abc "}, {1, "x   |abc "}, {2, "  x |abc "}, {3, "x   |abc "}, {6, "  x |abc "},
     };
     for (const auto& c : cases) {
@@ -207,9 +211,11 @@ TEST(TableDump, AlignmentUsesTheTwoLowBits)
 
 // Columns of ASCII text and columns holding other characters side by side:
 // widths and fills count characters wherever the wider column stands.
-TEST(TableDump, MixesAsciiAndWiderColumns)
-{
-    const struct { const char* cells[3][2]; const char* expected; } cases[] = {
+TEST(TableDump, MixesAsciiAndWiderColumns) {
+    const struct {
+        const char* cells[3][2];
+        const char* expected;
+    } cases[] = {
         {{{"\xC3\xA9t", "x"}, {"7", "123"}, {"ab", "c"}}, "\xC3\xA9t   7 ab |x  123 c  "},
         {{{"ab", "c"}, {"7", "123"}, {"\xC3\xA9t", "x"}}, "ab   7 \xC3\xA9t |c  123 x  "},
         {{{"ab", "c"}, {"7", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"}, {"x", "a"}},
@@ -222,17 +228,14 @@ TEST(TableDump, MixesAsciiAndWiderColumns)
         table.AddColumn(Table::aRight);
         table.AddColumn(Table::aLeft);
         for (int row = 0; row < 2; ++row) {
-            if (row > 0)
-                table.NextRow();
-            for (int column = 0; column < 3; ++column)
-                table.AddToColumn(column + 1, c.cells[column][row]);
+            if (row > 0) table.NextRow();
+            for (int column = 0; column < 3; ++column) table.AddToColumn(column + 1, c.cells[column][row]);
         }
         EXPECT_EQ(Dumped(table), c.expected);
     }
 }
 
-TEST(TableDump, RemoveColumnKeepsTheOthersWithTheirSettings)
-{
+TEST(TableDump, RemoveColumnKeepsTheOthersWithTheirSettings) {
     Table table(Table::aRight);
     table.AddColumn(Table::aLeft);
     table.AddColumn(Table::aRight);
@@ -246,8 +249,7 @@ TEST(TableDump, RemoveColumnKeepsTheOthersWithTheirSettings)
     EXPECT_EQ(Dumped(table), " a  c |aa cc ");
 }
 
-TEST(TableDump, RemovingTheOnlyColumnEmptiesItAndKeepsItsWidth)
-{
+TEST(TableDump, RemovingTheOnlyColumnEmptiesItAndKeepsItsWidth) {
     Table table(Table::aRight);
     table.AddToColumn(1, "abc");
     table.NextRow();
@@ -263,8 +265,7 @@ TEST(TableDump, RemovingTheOnlyColumnEmptiesItAndKeepsItsWidth)
     EXPECT_EQ(Text(table.Dump()), "  z ");
 }
 
-TEST(TableDump, ChangesThroughGetColumnAndRecomputedWidths)
-{
+TEST(TableDump, ChangesThroughGetColumnAndRecomputedWidths) {
     Table table;
     table.AddColumn(Table::aLeft);
     table.AddToColumn(1, "ab");
@@ -287,8 +288,7 @@ TEST(TableDump, ChangesThroughGetColumnAndRecomputedWidths)
 
 // Dump follows column 1: a shorter column gives padded empty cells, the
 // extra rows of a longer one are not written.
-TEST(TableDump, DumpFollowsTheRowsOfColumnOne)
-{
+TEST(TableDump, DumpFollowsTheRowsOfColumnOne) {
     Table table;
     table.AddColumn(Table::aLeft);
     table.AddColumn(Table::aLeft);
@@ -301,8 +301,7 @@ TEST(TableDump, DumpFollowsTheRowsOfColumnOne)
     EXPECT_EQ(Dumped(table), "a xy 1 |b    2 ");
 }
 
-TEST(TableDump, GetColumnFallbackIsSharedAndResetOnEveryCall)
-{
+TEST(TableDump, GetColumnFallbackIsSharedAndResetOnEveryCall) {
     Table first;
     Table second;
     CheckCapture checks;
@@ -317,8 +316,7 @@ TEST(TableDump, GetColumnFallbackIsSharedAndResetOnEveryCall)
     EXPECT_TRUE(first.GetColumn(1).IsEmpty());
 }
 
-TEST(TableDump, CopiesAreIndependent)
-{
+TEST(TableDump, CopiesAreIndependent) {
     Table table(Table::aRight);
     table.AddToColumn(1, "abc");
     table.NextRow();
@@ -331,17 +329,18 @@ TEST(TableDump, CopiesAreIndependent)
     EXPECT_EQ(Dumped(assigned), "abc |    ");
 }
 
-TEST(TableDump, StaticRowCountMatchesTheRowModel)
-{
-    const struct { const char* text; int rows; } cases[] = {{"", 1}, {"a", 1}, {"a|", 2}, {"||", 3}};
+TEST(TableDump, StaticRowCountMatchesTheRowModel) {
+    const struct {
+        const char* text;
+        int rows;
+    } cases[] = {{"", 1}, {"a", 1}, {"a|", 2}, {"||", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Table::GetNbRows(Rows(c.text)), c.rows);
     }
 }
 
-TEST(TableDump, ChecksNameTheirSource)
-{
+TEST(TableDump, ChecksNameTheirSource) {
     Table table;
     CheckCapture checks;
     table.InsertRow(0);

@@ -12,9 +12,11 @@ using namespace reportstest;
 
 namespace {
 
-TEST(ValueFormatting, DumpValPassesTheFormatForEachType)
-{
-    const struct { KivUnicodeString dumped; const char* expected; } cases[] = {
+TEST(ValueFormatting, DumpValPassesTheFormatForEachType) {
+    const struct {
+        KivUnicodeString dumped;
+        const char* expected;
+    } cases[] = {
         {KivXalTraces::DumpVal(-5, "%03d"), "-05"},
         {KivXalTraces::DumpVal(255u, "%X"), "FF"},
         {KivXalTraces::DumpVal(LONG_MIN, "%ld"), "-9223372036854775808"},
@@ -32,17 +34,18 @@ TEST(ValueFormatting, DumpValPassesTheFormatForEachType)
 }
 
 // No default of its own: what the platform makes of a null or refused format.
-TEST(ValueFormatting, DumpValAddsNoDefaultFormat)
-{
+TEST(ValueFormatting, DumpValAddsNoDefaultFormat) {
     KivUnicodeString expected;
     expected.BuildFromNum(12, nullptr);
     EXPECT_EQ(Text(KivXalTraces::DumpVal(12, nullptr)), Text(expected));
     EXPECT_EQ(Text(KivXalTraces::DumpVal(12, "%s")), "");
 }
 
-TEST(ValueFormatting, SizesTakeTheLargestUnitOfWhichThereAreTen)
-{
-    const struct { double size; const char* expected; } cases[] = {
+TEST(ValueFormatting, SizesTakeTheLargestUnitOfWhichThereAreTen) {
+    const struct {
+        double size;
+        const char* expected;
+    } cases[] = {
         {0, "0  o"},
         {10239, "10239  o"},
         {10239.9, "10239  o"},
@@ -60,17 +63,19 @@ TEST(ValueFormatting, SizesTakeTheLargestUnitOfWhichThereAreTen)
     }
 }
 
-TEST(ValueFormatting, SizeFormatAndNotANumber)
-{
+TEST(ValueFormatting, SizeFormatAndNotANumber) {
     EXPECT_EQ(Text(KivXalTraces::GetSizeWithUnit(20480.0, "%.1f")), "20.0 Ko");
     // Not a number fails every bound and takes the last unit.
-    const std::string nan = Text(KivXalTraces::GetSizeWithUnit(std::numeric_limits<double>::quiet_NaN(), nullptr));
+    const std::string nan =
+        Text(KivXalTraces::GetSizeWithUnit(std::numeric_limits<double>::quiet_NaN(), nullptr));
     EXPECT_EQ(nan.substr(nan.size() - 3), " Go") << nan;
 }
 
-TEST(ValueFormatting, PointersHaveSixteenUpperCaseDigits)
-{
-    const struct { std::uintptr_t address; const char* expected; } cases[] = {
+TEST(ValueFormatting, PointersHaveSixteenUpperCaseDigits) {
+    const struct {
+        std::uintptr_t address;
+        const char* expected;
+    } cases[] = {
         {0, "0x0000000000000000"},
         {0xABCDEF, "0x0000000000ABCDEF"},
         {UINTPTR_MAX, "0xFFFFFFFFFFFFFFFF"},
@@ -81,8 +86,7 @@ TEST(ValueFormatting, PointersHaveSixteenUpperCaseDigits)
     }
 }
 
-TEST(ValueFormatting, ImageAndInterfaceDumpsAreEmpty)
-{
+TEST(ValueFormatting, ImageAndInterfaceDumpsAreEmpty) {
     int value = 0;
     EXPECT_TRUE(KivXalTraces::DumpBaseUnknwon(nullptr, "x").IsEmpty());
     EXPECT_TRUE(KivXalTraces::DumpTSBaseUnknwon(nullptr, "x").IsEmpty());

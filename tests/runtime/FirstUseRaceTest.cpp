@@ -7,9 +7,9 @@
 
 #include "RuntimeChild.h"
 
+#include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "RuntimeChild.h"
 
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,8 @@ TEST(KivXalDebugOptionsChild, Report) {
         size_t end = classes.find('|', start);
         if (end == std::string::npos) end = classes.size();
         std::string name = classes.substr(start, end - start);
-        std::printf("class %s=%d\n", name.c_str(), static_cast<int>(GetDebugOptions(KivUnicodeString(name.c_str()))));
+        std::printf("class %s=%d\n", name.c_str(),
+                    static_cast<int>(GetDebugOptions(KivUnicodeString(name.c_str()))));
         start = end + 1;
     }
     std::printf("after=[%s]\n", DumpDebugOptions());
@@ -62,19 +63,36 @@ TEST(GetDebugOptions, ModeOfEveryTextAndTheClassNameRule) {
     const std::vector<ModeRow> rows = {
         {nullptr, 0, {{"AnyClass", 0}}},
         {"", 0, {{"AnyClass", 0}}},
-        {"0", 0, {}}, {"n", 0, {}}, {"No", 0, {}}, {"FALSE", 0, {}},
-        {"1", 2, {}}, {"y", 2, {}}, {"YES", 2, {}}, {"True", 2, {}},
-        {"ptr", 5, {}}, {"Pointer", 5, {}}, {"F", 5, {}}, {"full", 5, {}}, {"FULL", 5, {}},
-        {"MemoryCheck", 4, {}}, {"memorycheck", 4, {}},
-        {"NoErr", 1, {}}, {"x,hideErr", 1, {}},
-        {"NoDump", 3, {}}, {"no trace", 3, {}}, {"0 Dump", 3, {}}, {"notrace", 3, {}}, {"0trace", 3, {}},
+        {"0", 0, {}},
+        {"n", 0, {}},
+        {"No", 0, {}},
+        {"FALSE", 0, {}},
+        {"1", 2, {}},
+        {"y", 2, {}},
+        {"YES", 2, {}},
+        {"True", 2, {}},
+        {"ptr", 5, {}},
+        {"Pointer", 5, {}},
+        {"F", 5, {}},
+        {"full", 5, {}},
+        {"FULL", 5, {}},
+        {"MemoryCheck", 4, {}},
+        {"memorycheck", 4, {}},
+        {"NoErr", 1, {}},
+        {"x,hideErr", 1, {}},
+        {"NoDump", 3, {}},
+        {"no trace", 3, {}},
+        {"0 Dump", 3, {}},
+        {"notrace", 3, {}},
+        {"0trace", 3, {}},
         // The containment tests come last: nodump beats noerr, and noerr beats an equality.
         {"noerr,nodump", 3, {}},
         // Equality tests take the whole text: a trailing space matches none of them.
         {"yes ", 0, {}},
         // A list of class names: mode 0 for the process, 5 for any name that
         // occurs in the text, as a plain substring search with the case kept.
-        {"myClassName1,myClassName2", 0,
+        {"myClassName1,myClassName2",
+         0,
          {{"myClassName2", 5}, {"ClassName", 5}, {"myclassname1", 0}, {"Other", 0}, {",", 5}}},
         // A class name wins over the process-wide mode.
         {"nodump,Widget", 3, {{"Widget", 5}, {"Gadget", 3}}},
@@ -85,9 +103,11 @@ TEST(GetDebugOptions, ModeOfEveryTextAndTheClassNameRule) {
         ASSERT_EQ(child.exitCode, 0) << child.out << child.err;
         EXPECT_NE(child.out.find("before=[]\n"), std::string::npos) << child.out;
         EXPECT_NE(child.out.find("mode=" + std::to_string(row.mode) + "\n"), std::string::npos) << child.out;
-        EXPECT_NE(child.out.find("after=[" + std::string(row.text ? row.text : "") + "]\n"), std::string::npos);
+        EXPECT_NE(child.out.find("after=[" + std::string(row.text ? row.text : "") + "]\n"),
+                  std::string::npos);
         for (const ClassMode& entry : row.classes) {
-            std::string expected = "class " + std::string(entry.name) + "=" + std::to_string(entry.mode) + "\n";
+            std::string expected =
+                "class " + std::string(entry.name) + "=" + std::to_string(entry.mode) + "\n";
             EXPECT_NE(child.out.find(expected), std::string::npos) << expected << child.out;
         }
         EXPECT_EQ(child.out.find(kMarker) != std::string::npos, row.mode != 3) << "banner unless NoDump";
@@ -103,18 +123,17 @@ std::string ExpectedBanner(const std::string& iCurrent) {
         iText.resize(123, ' ');
         return iText + kMarker + "\n";
     };
-    return edge + "\n" +
-           line("To dump more traces :", "") +
-           line("    set KIV_XAL_STAT_COUNTER=1 or yes", "//to activate standard dump with objects lifecycle.") +
+    return edge + "\n" + line("To dump more traces :", "") +
+           line("    set KIV_XAL_STAT_COUNTER=1 or yes",
+                "//to activate standard dump with objects lifecycle.") +
            line("    set KIV_XAL_STAT_COUNTER=myClassName1,myClassName2",
                 "//to dump construction and destruction of classes.") +
            line("    set KIV_XAL_STAT_COUNTER=Full", "//to dump all construction and destruction.") +
            line("    set KIV_XAL_STAT_COUNTER=No", "//No process at all.") +
            line("    set KIV_XAL_STAT_COUNTER=NoDump", "//Process but does not to dump the table.") +
            line("    set KIV_XAL_STAT_COUNTER=NoErr", "//Dump resulting table but removes errors.") +
-           line("Current is:", "") +
-           "    set KIV_XAL_STAT_COUNTER=" + iCurrent + std::string(89, ' ') + kMarker + "\n" +
-           edge + "\n\r\n";
+           line("Current is:", "") + "    set KIV_XAL_STAT_COUNTER=" + iCurrent + std::string(89, ' ') +
+           kMarker + "\n" + edge + "\n\r\n";
 }
 
 TEST(GetDebugOptions, BannerAtUnloadIsTheLastOutputByteForByte) {

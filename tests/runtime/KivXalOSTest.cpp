@@ -2,14 +2,16 @@
 
 #include "RuntimeChild.h"
 
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-std::string NameOf(const KivXalOS* iEntry) { return iEntry ? iEntry->GetName() : "(null)"; }
+std::string NameOf(const KivXalOS* iEntry) {
+    return iEntry ? iEntry->GetName() : "(null)";
+}
 
 TEST(KivXalOS, TableSlotsHoldTheFourEntriesWithTheirDirAndParent) {
     struct Row {
@@ -55,13 +57,24 @@ TEST(KivXalOS, GetOSByNameOrDirectoryCode) {
         const char* found;  // nullptr: no entry
     };
     const Row rows[] = {
-        {"windows", "WINDOWS"}, {"WinDows", "WINDOWS"}, {"linux", "LINUX"},     {"LINUX", "LINUX"},
-        {"arm", "ARM"},         {"Arm", "ARM"},         {"linux_m64", "ARM"},   {"LINUX_M64", "ARM"},
+        {"windows", "WINDOWS"},
+        {"WinDows", "WINDOWS"},
+        {"linux", "LINUX"},
+        {"LINUX", "LINUX"},
+        {"arm", "ARM"},
+        {"Arm", "ARM"},
+        {"linux_m64", "ARM"},
+        {"LINUX_M64", "ARM"},
         // The correction table does not know unix: the UNIX entry cannot be found by name.
-        {"unix", nullptr},      {"UNIX", nullptr},
+        {"unix", nullptr},
+        {"UNIX", nullptr},
         // Known codes that no entry carries.
-        {"win_b64", nullptr},   {"linux64", nullptr},   {"linux_a64", nullptr},
-        {"", nullptr},          {"linux ", nullptr},    {"solaris", nullptr},
+        {"win_b64", nullptr},
+        {"linux64", nullptr},
+        {"linux_a64", nullptr},
+        {"", nullptr},
+        {"linux ", nullptr},
+        {"solaris", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -87,10 +100,18 @@ TEST(KivXalOS, CorrectOSNameGivesTheCanonicalFormOrEmpty) {
         const char* corrected;
     };
     const Row rows[] = {
-        {"windows", "WINDOWS"},     {"Linux", "LINUX"},         {"aRm", "ARM"},
-        {"WIN_B64", "win_b64"},     {"Intel_A", "intel_a"},     {"LINUX64", "Linux64"},
-        {"linux_A64", "linux_a64"}, {"LINUX_b64", "linux_b64"}, {"linux_m64", "linux_m64"},
-        {"unix", ""},               {"linux_m64x", ""},         {" linux", ""},
+        {"windows", "WINDOWS"},
+        {"Linux", "LINUX"},
+        {"aRm", "ARM"},
+        {"WIN_B64", "win_b64"},
+        {"Intel_A", "intel_a"},
+        {"LINUX64", "Linux64"},
+        {"linux_A64", "linux_a64"},
+        {"LINUX_b64", "linux_b64"},
+        {"linux_m64", "linux_m64"},
+        {"unix", ""},
+        {"linux_m64x", ""},
+        {" linux", ""},
         {"", ""},
     };
     for (const Row& row : rows) {
@@ -121,7 +142,8 @@ TEST(KivXalOSChild, ReportCurrentOSDir) {
 
 // The variable is read on the first call only; later changes are not seen.
 TEST(KivXalOS, CurrentOSDirIsReadOncePerProcess) {
-    auto set = runtimetest::RunChildTest("KivXalOSChild.ReportCurrentOSDir", {{"TolkOS_Runtime", "linux_b64"}});
+    auto set =
+        runtimetest::RunChildTest("KivXalOSChild.ReportCurrentOSDir", {{"TolkOS_Runtime", "linux_b64"}});
     EXPECT_EQ(set.exitCode, 0) << set.out << set.err;
     EXPECT_NE(set.out.find("first=[linux_b64] second=[linux_b64]"), std::string::npos) << set.out;
 

@@ -2,8 +2,8 @@
 
 #include "RuntimeChild.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,8 +50,9 @@ TEST(KivXalThreadSrv, LoadMessageOnlyWhenTheSettingContainsAllowOutOfMain) {
         int messages;
     };
     const Row rows[] = {
-        {"AllowOutOfMain", 1}, {"allowoutofmain", 1}, {"ALLOWOUTOFMAIN", 1}, {"yes,AllowOutOfMain,more", 1},
-        {nullptr, 0},          {"", 0},               {"Allow Out Of Main", 0}, {"AllowOutOfMai", 0},
+        {"AllowOutOfMain", 1},          {"allowoutofmain", 1}, {"ALLOWOUTOFMAIN", 1},
+        {"yes,AllowOutOfMain,more", 1}, {nullptr, 0},          {"", 0},
+        {"Allow Out Of Main", 0},       {"AllowOutOfMai", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.setting ? row.setting : "unset");

@@ -5,8 +5,8 @@
 
 #include "KivTestSupport.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,18 +15,22 @@ namespace runtimetest {
 
 constexpr const char* kChildMarker = "KIVXAL_RUNTIME_CHILD";
 
-inline kivtest::ChildResult RunChildTest(const std::string& iTest, std::map<std::string, std::string> iSet = {},
+inline kivtest::ChildResult RunChildTest(const std::string& iTest,
+                                         std::map<std::string, std::string> iSet = {},
                                          const std::vector<std::string>& iUnset = {}) {
     iSet[kChildMarker] = "1";
     return kivtest::RunChild({kivtest::SelfPath(), "--gtest_filter=" + iTest}, iSet, iUnset);
 }
 
-inline bool IsChild() { return std::getenv(kChildMarker) != nullptr; }
+inline bool IsChild() {
+    return std::getenv(kChildMarker) != nullptr;
+}
 
 // Occurrences of iText in iWhere.
 inline int CountOf(const std::string& iWhere, const std::string& iText) {
     int count = 0;
-    for (auto at = iWhere.find(iText); at != std::string::npos; at = iWhere.find(iText, at + iText.size())) ++count;
+    for (auto at = iWhere.find(iText); at != std::string::npos; at = iWhere.find(iText, at + iText.size()))
+        ++count;
     return count;
 }
 

@@ -32,7 +32,9 @@ TEST(KivXalStringSplitter, SeperateStringsGivesTheNonEmptyRunsInOrder) {
         {",", ',', {}},
         {"a b  c", ' ', {"a", "b", "c"}},
         // Multibyte characters are whole characters, never cut.
-        {"caf\xC3\xA9,\xE2\x82\xAC,\xF0\x9F\x98\x80", ',', {"caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}},
+        {"caf\xC3\xA9,\xE2\x82\xAC,\xF0\x9F\x98\x80",
+         ',',
+         {"caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}},
         // Undecodable bytes stay in their piece and come back unchanged.
         {"a\xFF,\xFE", ',', {"a\xFF", "\xFE"}},
     };
@@ -48,7 +50,11 @@ TEST(KivXalStringSplitter, SeperateStringsGivesTheNonEmptyRunsInOrder) {
 
 TEST(KivXalStringSplitter, SeperateStringsAcceptsANonAsciiSeparator) {
     KivListValKivUnicodeString pieces;
-    EXPECT_EQ(KivXalStringSplitter::SeperateStrings("a\xC2\xA7" "b\xC2\xA7\xC2\xA7" "c", KivUnicodeChar(U'\u00A7'), &pieces), 3);
+    EXPECT_EQ(KivXalStringSplitter::SeperateStrings("a\xC2\xA7"
+                                                    "b\xC2\xA7\xC2\xA7"
+                                                    "c",
+                                                    KivUnicodeChar(U'\u00A7'), &pieces),
+              3);
     EXPECT_EQ(Texts(pieces), (std::vector<std::string>{"a", "b", "c"}));
 }
 

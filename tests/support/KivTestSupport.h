@@ -3,15 +3,15 @@
 #ifndef KivTestSupport_h
 #define KivTestSupport_h
 
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <poll.h>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -91,7 +91,11 @@ inline ChildResult RunChild(const std::vector<std::string>& iArgv,
 
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0) return result;
-    if (pipe(errPipe) != 0) { close(outPipe[0]); close(outPipe[1]); return result; }
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return result;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -111,7 +115,10 @@ inline ChildResult RunChild(const std::vector<std::string>& iArgv,
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             char buffer[4096];
             ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) { sinks[i]->append(buffer, static_cast<size_t>(got)); continue; }
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+                continue;
+            }
             fds[i].fd = -1;
             --open;
         }
@@ -119,7 +126,8 @@ inline ChildResult RunChild(const std::vector<std::string>& iArgv,
     close(outPipe[0]);
     close(errPipe[0]);
     int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
     return result;
 }
 

@@ -76,9 +76,19 @@ TEST_F(KivxalFindTest, MissingDirectoryIsAnErrorOnStandardError) {
 
 TEST(KivxalToolTest, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"frobnicate"}, {"find"}, {"find", "/tmp", "-x"}, {"find", "/tmp", "-d", "-1"},
-        {"find", "/tmp", "-d", "two"}, {"find", "/tmp", "-n"}, {"path"}, {"path", "a", "-l"},
-        {"devpath", "a", "-e", "other"}, {"size", "12kb"}, {"os", "extra"}, {"-"},
+        {},
+        {"frobnicate"},
+        {"find"},
+        {"find", "/tmp", "-x"},
+        {"find", "/tmp", "-d", "-1"},
+        {"find", "/tmp", "-d", "two"},
+        {"find", "/tmp", "-n"},
+        {"path"},
+        {"path", "a", "-l"},
+        {"devpath", "a", "-e", "other"},
+        {"size", "12kb"},
+        {"os", "extra"},
+        {"-"},
         {"find", "/"}};  // the search cannot start at the root directory
     for (const auto& args : cases) {
         std::string line;
