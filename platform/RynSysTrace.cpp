@@ -13,17 +13,13 @@ void RynSysTrace::Info(const char* iFormat, ...) const {
     if (!IsActive() || iFormat == nullptr) return;
     va_list arguments;
     va_start(arguments, iFormat);
-    va_list again;
-    va_copy(again, arguments);
-    int length = std::vsnprintf(nullptr, 0, iFormat, arguments);
+    const int length = std::vsnprintf(nullptr, 0, iFormat, arguments);
     va_end(arguments);
-    if (length < 0) {
-        va_end(again);
-        return;
-    }
+    if (length < 0) return;
     std::string message(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(&message[0], message.size(), iFormat, again);
-    va_end(again);
+    va_start(arguments, iFormat);
+    std::vsnprintf(&message[0], message.size(), iFormat, arguments);
+    va_end(arguments);
     message.resize(static_cast<std::size_t>(length));
     // A message is one line: line breaks inside it become spaces.
     for (char& c : message)
