@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # usage: copy_vs_cp.sh BUILD [DIR]
 # CopyTo of a 256 MiB file against cp, both replacing an existing target in
-# DIR (default /tmp). BUILD is a release build folder of the library.
+# DIR (default /tmp). CopyTo replaces the target only with a complete copy
+# (a new file renamed over it) where cp truncates and rewrites it in place,
+# so it is also timed against cp into a new file and mv over the target, and
+# both copying to a target that does not exist yet. BUILD is a release build
+# folder of the library.
 set -eu
 BUILD=$1
 dir=${2:-/tmp}
@@ -12,4 +16,8 @@ source=$dir/kivxal-copy-source
 cmp "$source" "$dir/kivxal-copy-ours"
 "$shared/compare.sh" -n "${ROUNDS:-10}" "$ours/copy_file $source $dir/kivxal-copy-ours" \
     "cp $source $dir/kivxal-copy-cp"
+"$shared/compare.sh" -n "${ROUNDS:-10}" "$ours/copy_file $source $dir/kivxal-copy-ours" \
+    "cp $source $dir/kivxal-copy-cp.new && mv -f $dir/kivxal-copy-cp.new $dir/kivxal-copy-cp"
+"$shared/compare.sh" -n "${ROUNDS:-10}" "rm -f $dir/kivxal-copy-ours && $ours/copy_file $source $dir/kivxal-copy-ours" \
+    "rm -f $dir/kivxal-copy-cp && cp $source $dir/kivxal-copy-cp"
 rm -f "$dir/kivxal-copy-ours" "$dir/kivxal-copy-cp"

@@ -64,11 +64,16 @@ parser_rows() {
         printf "ratio ours / CLI11 (allow_extras): %.3f\nratio ours / CLI11 (all names declared): %.4f\n", a / b, a / c }'
 }
 
+# Our parse at 10^4, 10^5, 10^6 tokens, with the reference that only keeps
+# every token as a string.
 parser_scaling() {
-    "$ours/bench_MainArgsBench" --benchmark_filter='^BM_Parse/' --benchmark_repetitions="$rounds" \
-        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-        awk -F, '$1 ~ /_median"$/ { n = split($1, p, "[/_]"); t[p[3]] = $3; printf "median %s tokens: %s ms\n", p[3], $3 }
-            END { printf "10^5 / 10^4: %.2f   10^6 / 10^5: %.2f\n", t[100000] / t[10000], t[1000000] / t[100000] }'
+    "$ours/bench_MainArgsBench" --benchmark_filter='^BM_(Parse|KeepTokensAsStrings)/' \
+        --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /_median"$/ { gsub(/"/, "", $1); split($1, p, "/"); sub(/_median$/, "", p[2])
+                t[p[1], p[2]] = $3; printf "median %s %s tokens: %s ms\n", p[1], p[2], $3 }
+            END { split("BM_Parse BM_KeepTokensAsStrings", n, " ")
+                for (i = 1; i <= 2; i++) printf "%s  10^5 / 10^4: %.2f   10^6 / 10^5: %.2f\n", n[i],
+                    t[n[i], 100000] / t[n[i], 10000], t[n[i], 1000000] / t[n[i], 100000] }'
 }
 
 section "directory search against find -L and walk_floor"
