@@ -20,4 +20,8 @@ cmp "$source" "$dir/kivxal-copy-ours"
     "cp $source $dir/kivxal-copy-cp.new && mv -f $dir/kivxal-copy-cp.new $dir/kivxal-copy-cp"
 "$shared/compare.sh" -n "${ROUNDS:-10}" "rm -f $dir/kivxal-copy-ours && $ours/copy_file $source $dir/kivxal-copy-ours" \
     "rm -f $dir/kivxal-copy-cp && cp $source $dir/kivxal-copy-cp"
+# What the atomic replace costs the peer itself.
+"$shared/compare.sh" -n "${ROUNDS:-10}" \
+    "cp $source $dir/kivxal-copy-cp.new && mv -f $dir/kivxal-copy-cp.new $dir/kivxal-copy-cp" \
+    "cp $source $dir/kivxal-copy-ours"
 rm -f "$dir/kivxal-copy-ours" "$dir/kivxal-copy-cp"
