@@ -8,38 +8,28 @@
 namespace {
 
 template <typename Items>
-bool IsIndex(const Items& iItems, int i) {
-    return i >= 1 && static_cast<std::size_t>(i) <= iItems.size();
-}
-
-template <typename Items>
 bool RemoveAt(Items& ioItems, int i) {
-    if (!IsIndex(ioItems, i)) return false;
+    if (!KivCollec::IsIndex(i, ioItems.size())) return false;
     ioItems.erase(ioItems.begin() + (i - 1));
     return true;
 }
 
+}  // namespace
+
+KivUnicodeString& KivListValKivUnicodeString::EmptiedScratch() {
+    _outOfRange = KivUnicodeString();
+    return _outOfRange;
+}
+
 // Never destroyed, so it stays valid for callers running at unload; its
 // 8-bit view is filled here so that concurrent readers write nothing.
-const KivUnicodeString& SharedEmptyString() {
+const KivUnicodeString& KivListValKivUnicodeString::SharedEmpty() {
     static const KivUnicodeString* empty = [] {
         KivUnicodeString* text = new KivUnicodeString("");
         text->ConvertToChar();
         return text;
     }();
     return *empty;
-}
-
-}  // namespace
-
-KivUnicodeString& KivListValKivUnicodeString::operator[](int i) {
-    if (IsIndex(_items, i)) return _items[static_cast<std::size_t>(i - 1)];
-    _outOfRange = KivUnicodeString();
-    return _outOfRange;
-}
-
-const KivUnicodeString& KivListValKivUnicodeString::operator[](int i) const {
-    return IsIndex(_items, i) ? _items[static_cast<std::size_t>(i - 1)] : SharedEmptyString();
 }
 
 void KivListValKivUnicodeString::Append(const KivUnicodeString& iText) {
@@ -94,16 +84,6 @@ KivRawCollint::KivRawCollint(int iInitialSize) {
 
 KivRawCollint::~KivRawCollint() = default;
 
-int& KivRawCollint::operator[](int i) {
-    if (IsIndex(_items, i)) return _items[static_cast<std::size_t>(i - 1)];
-    _outOfRange = 0;
-    return _outOfRange;
-}
-
-int KivRawCollint::operator[](int i) const {
-    return IsIndex(_items, i) ? _items[static_cast<std::size_t>(i - 1)] : 0;
-}
-
 void KivRawCollint::Append(int iValue) {
     _items.push_back(iValue);
 }
@@ -117,10 +97,6 @@ KivRawCollPV::KivRawCollPV(int iInitialSize) {
 }
 
 KivRawCollPV::~KivRawCollPV() = default;
-
-void* KivRawCollPV::operator[](int i) const {
-    return IsIndex(_items, i) ? _items[static_cast<std::size_t>(i - 1)] : nullptr;
-}
 
 void KivRawCollPV::Append(void* iValue) {
     _items.push_back(iValue);

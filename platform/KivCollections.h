@@ -9,12 +9,17 @@
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
+#include <cstddef>
 #include <vector>
 
 /// Options of the collections.
 namespace KivCollec {
 /// How RemoveAll treats the memory of the removed entries.
 enum MemoryHandling { KeepMemory = 0, FreeMemory = 1 };
+/// True when i is an index (1-based) of a collection of iCount entries.
+inline bool IsIndex(int i, std::size_t iCount) {
+    return i >= 1 && static_cast<std::size_t>(i) <= iCount;
+}
 }  // namespace KivCollec
 
 /// List of strings, a value owned by its caller.
@@ -28,8 +33,13 @@ public:
     /// Entry i (1-based), valid until the list changes. Outside 1..Size(): a
     /// scratch string of this list, emptied on every such access.
     /// @{
-    KivUnicodeString& operator[](int i);
-    const KivUnicodeString& operator[](int i) const;
+    KivUnicodeString& operator[](int i) {
+        return KivCollec::IsIndex(i, _items.size()) ? _items[static_cast<std::size_t>(i - 1)]
+                                                    : EmptiedScratch();
+    }
+    const KivUnicodeString& operator[](int i) const {
+        return KivCollec::IsIndex(i, _items.size()) ? _items[static_cast<std::size_t>(i - 1)] : SharedEmpty();
+    }
     /// @}
 
     /// Appends iText, or every entry of iList, at the end.
@@ -54,6 +64,9 @@ public:
     bool operator==(const KivListValKivUnicodeString& iOther) const { return _items == iOther._items; }
 
 private:
+    KivUnicodeString& EmptiedScratch();
+    static const KivUnicodeString& SharedEmpty();
+
     std::vector<KivUnicodeString> _items;
     KivUnicodeString _outOfRange;
 };
@@ -74,8 +87,14 @@ public:
     int Size() const { return static_cast<int>(_items.size()); }
     /// Entry i (1-based); outside 1..Size() a scratch value, reset to 0 on every such access.
     /// @{
-    int& operator[](int i);
-    int operator[](int i) const;
+    int& operator[](int i) {
+        if (KivCollec::IsIndex(i, _items.size())) return _items[static_cast<std::size_t>(i - 1)];
+        _outOfRange = 0;
+        return _outOfRange;
+    }
+    int operator[](int i) const {
+        return KivCollec::IsIndex(i, _items.size()) ? _items[static_cast<std::size_t>(i - 1)] : 0;
+    }
     /// @}
     /// Appends iValue at the end.
     void Append(int iValue);
@@ -105,7 +124,9 @@ public:
     /// Number of entries.
     int Size() const { return static_cast<int>(_items.size()); }
     /// Entry i (1-based); outside 1..Size() nullptr.
-    void* operator[](int i) const;
+    void* operator[](int i) const {
+        return KivCollec::IsIndex(i, _items.size()) ? _items[static_cast<std::size_t>(i - 1)] : nullptr;
+    }
     /// Appends iValue (nullptr included) at the end.
     void Append(void* iValue);
     /// Removes entry i; false outside 1..Size().

@@ -67,10 +67,18 @@ char32_t DecodeOne(const unsigned char*& ioCursor, const unsigned char* iEnd) {
     return code;
 }
 
-bool AllAscii8(const unsigned char* iBytes) {
-    std::uint64_t word;
+constexpr std::uint64_t kHighBits64 = 0x8080808080808080ull;
+constexpr std::uint32_t kHighBits32 = 0x80808080u;
+
+template <class Word>
+Word LoadWord(const unsigned char* iBytes) {
+    Word word;
     std::memcpy(&word, iBytes, sizeof word);
-    return (word & 0x8080808080808080ull) == 0;
+    return word;
+}
+
+bool AllAscii8(const unsigned char* iBytes) {
+    return (LoadWord<std::uint64_t>(iBytes) & kHighBits64) == 0;
 }
 
 void DecodeUtf8(const char* iText, std::size_t iLength, std::u32string& oChars) {
@@ -169,17 +177,22 @@ bool CanHold(char32_t iCode) {
     return sizeof(C) == sizeof(char32_t) || iCode < 0x80;
 }
 
+// Whole words only: the last word of a text overlaps the one before it, and
+// a text of 4 to 7 bytes is read as two overlapping 4-byte words.
 bool IsAsciiText(std::string_view iText) {
-    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(iText.data());
-    std::size_t left = iText.size();
-    std::uint64_t seen = 0;
-    for (; left >= 8; cursor += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, cursor, sizeof word);
-        seen |= word;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(iText.data());
+    const std::size_t size = iText.size();
+    if (size >= 8) {
+        std::uint64_t seen = LoadWord<std::uint64_t>(bytes + size - 8);
+        for (std::size_t at = 0; at + 8 < size; at += 8) seen |= LoadWord<std::uint64_t>(bytes + at);
+        return (seen & kHighBits64) == 0;
     }
-    for (; left > 0; ++cursor, --left) seen |= *cursor;
-    return (seen & 0x8080808080808080ull) == 0;
+    if (size >= 4)
+        return ((LoadWord<std::uint32_t>(bytes) | LoadWord<std::uint32_t>(bytes + size - 4)) & kHighBits32) ==
+               0;
+    unsigned seen = 0;
+    for (std::size_t at = 0; at < size; ++at) seen |= bytes[at];
+    return seen < 0x80;
 }
 
 bool IsAsciiText(std::u32string_view iChars) {
@@ -322,7 +335,6 @@ KivUnicodeString& KivUnicodeString::operator=(KivUnicodeString&& ioOther) noexce
     }
     return *this;
 }
-KivUnicodeString::~KivUnicodeString() = default;
 
 KivUnicodeString& KivUnicodeString::operator=(const char* iText) {
     return *this = KivUnicodeString(iText);

@@ -83,7 +83,7 @@ public:
     KivUnicodeString& operator=(KivUnicodeString&&) noexcept;
     // nullptr gives the empty string.
     KivUnicodeString& operator=(const char* iText);
-    ~KivUnicodeString();
+    ~KivUnicodeString() = default;
 
     int GetLengthInChar() const { return static_cast<int>(_ascii ? _bytes.size() : _chars.size()); }
     bool IsEmpty() const { return GetLengthInChar() == 0; }
