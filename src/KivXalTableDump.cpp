@@ -26,26 +26,30 @@ std::size_t FillLength(std::size_t iLength, int iWidth) {
     return width > iLength ? width - iLength : 0;
 }
 
-// Writes the table row by row into one buffer of characters C sized for
-// cells that fit their column's width; a longer cell (changed through
-// GetColumn) grows the buffer.
+// Writes the table row by row into one buffer of characters C, sized for
+// cells that fit their column's width and filled with spaces beforehand, so
+// that fill and a separator of spaces need no writing; a longer cell
+// (changed through GetColumn) grows the buffer.
 template <class C>
 class DumpWriter {
 public:
-    explicit DumpWriter(std::size_t iExpectedLength) { _out.resize(iExpectedLength); }
+    DumpWriter(std::size_t iExpectedLength, std::basic_string<C> iSeparator)
+        : _out(iExpectedLength, C(' ')),
+          _separator(std::move(iSeparator)),
+          _blankSeparator(_separator.find_first_not_of(C(' ')) == std::basic_string<C>::npos) {}
 
-    // iCell padded to iWidth, then iSeparator; only aRight in the two low
+    // iCell padded to iWidth, then the separator; only aRight in the two low
     // bits of iAlign puts the fill first.
     template <class T>
-    void Cell(std::basic_string_view<T> iCell, int iWidth, int iAlign,
-              const std::basic_string<C>& iSeparator) {
+    void Cell(std::basic_string_view<T> iCell, int iWidth, int iAlign) {
         const std::size_t fill = FillLength(iCell.size(), iWidth);
-        C* out = Room(iCell.size() + fill + iSeparator.size());
-        if ((iAlign & 3) == KivXalTableDump::aRight) out = std::fill_n(out, fill, C(' '));
+        C* out = Room(iCell.size() + fill + _separator.size());
+        const bool right = (iAlign & 3) == KivXalTableDump::aRight;
+        if (right) out += fill;
         out = std::copy(iCell.begin(), iCell.end(), out);
-        if ((iAlign & 3) != KivXalTableDump::aRight) out = std::fill_n(out, fill, C(' '));
-        out = std::copy(iSeparator.begin(), iSeparator.end(), out);
-        _used = static_cast<std::size_t>(out - _out.data());
+        if (!right) out += fill;
+        if (!_blankSeparator) std::copy(_separator.begin(), _separator.end(), out);
+        _used = static_cast<std::size_t>(out - _out.data()) + _separator.size();
     }
 
     void Newline() {
@@ -60,11 +64,13 @@ public:
 
 private:
     C* Room(std::size_t iLength) {
-        if (_out.size() - _used < iLength) _out.resize(std::max(_out.size() * 2, _used + iLength));
+        if (_out.size() - _used < iLength) _out.resize(std::max(_out.size() * 2, _used + iLength), C(' '));
         return &_out[0] + _used;
     }
 
     std::basic_string<C> _out;
+    const std::basic_string<C> _separator;
+    const bool _blankSeparator;
     std::size_t _used = 0;
 };
 
@@ -81,16 +87,15 @@ struct ColumnCursor {
 template <class C>
 KivUnicodeString DumpRows(std::vector<ColumnCursor>& ioCursors, int iRows, const KivUnicodeString& iSeparator,
                           std::size_t iExpectedLength) {
-    const std::basic_string<C> separator =
-        iSeparator.VisitChars([](auto iChars) { return std::basic_string<C>(iChars.begin(), iChars.end()); });
-    DumpWriter<C> writer(iExpectedLength);
+    DumpWriter<C> writer(iExpectedLength, iSeparator.VisitChars([](auto iChars) {
+        return std::basic_string<C>(iChars.begin(), iChars.end());
+    }));
     for (int row = 1; row <= iRows; ++row) {
         if (row > 1) writer.Newline();
         for (ColumnCursor& cursor : ioCursors) {
             cursor.text->VisitChars([&](auto iChars) {
                 const std::size_t end = std::min(iChars.find(kNewline, cursor.next), iChars.size());
-                writer.Cell(iChars.substr(cursor.next, end - cursor.next), cursor.width, cursor.alignment,
-                            separator);
+                writer.Cell(iChars.substr(cursor.next, end - cursor.next), cursor.width, cursor.alignment);
                 cursor.next = std::min(end + 1, iChars.size());
             });
         }

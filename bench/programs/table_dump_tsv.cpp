@@ -4,6 +4,7 @@
 // `table_floor -e` for timing the library's table against it.
 #include "KivXalTableDump.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,12 @@
 
 namespace {
 
+// Reads the whole of iFile; a regular file's size is reserved first, so that
+// the text is never moved while it grows.
 bool ReadAll(std::FILE* iFile, std::string& oText) {
+    struct stat info;
+    if (::fstat(::fileno(iFile), &info) == 0 && S_ISREG(info.st_mode))
+        oText.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, iFile)) > 0;)
         oText.append(buffer, read);
