@@ -19,9 +19,23 @@ constexpr char kNewline = '\n';
 template <class... C>
 using JoinedChar = std::conditional_t<((sizeof(C) == 1) && ...), char, char32_t>;
 
-// Position of the first newline at or after iFrom, -1 when none.
+// Position of the first newline at or after iFrom (a negative iFrom counts
+// as 0), -1 when none. Searched here rather than through FindChar, so that
+// the search of a short cell costs no more than the search itself.
 inline int NextNewline(const KivUnicodeString& iText, int iFrom) {
-    return iText.FindChar(KivUnicodeChar(kNewline), iFrom);
+    return iText.VisitChars([iFrom](auto iChars) {
+        const std::size_t found = iChars.find(kNewline, static_cast<std::size_t>(std::max(iFrom, 0)));
+        return found == iChars.npos ? -1 : static_cast<int>(found);
+    });
+}
+
+// Number of characters after the last newline, searched from the end: the
+// cost is the length of the last row only.
+inline int LastRowLength(const KivUnicodeString& iText) {
+    return iText.VisitChars([](auto iChars) {
+        const std::size_t newline = iChars.rfind(kNewline);
+        return static_cast<int>(newline == iChars.npos ? iChars.size() : iChars.size() - 1 - newline);
+    });
 }
 
 // End of the row that starts at iStart: its newline, or the length for the last row.

@@ -245,10 +245,7 @@ int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const {
         ReportFailed("iColumnIndex >= 1 && iColumnIndex <= _columns.Size()", __LINE__);
         return 0;
     }
-    // Searched from the end: the cost is the length of the last row only.
-    const KivUnicodeString& text = _columns[iColumnIndex];
-    const int length = text.GetLengthInChar();
-    return length - 1 - text.FindCharBackward(KivUnicodeChar(kNewline), length);
+    return KivXalRowText::LastRowLength(_columns[iColumnIndex]);
 }
 
 bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex) {
