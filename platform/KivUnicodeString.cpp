@@ -420,12 +420,8 @@ KivUnicodeString& KivUnicodeString::Insert(int iPosition, const KivUnicodeString
 
 // The 8-bit view stays filled when both views are: the encoding of a
 // concatenation is the concatenation of the encodings.
-KivUnicodeString& KivUnicodeString::Append(const KivUnicodeString& iText) {
+KivUnicodeString& KivUnicodeString::AppendWide(const KivUnicodeString& iText) {
     if (&iText == this) return Append(KivUnicodeString(iText));
-    if (_ascii && iText._ascii) {
-        _bytes.append(iText._bytes);
-        return *this;
-    }
     Widen(static_cast<std::size_t>(iText.GetLengthInChar()));
     const bool keepView = _utf8Valid && iText._utf8Valid;
     if (keepView) _bytes.append(iText._bytes);
@@ -434,12 +430,8 @@ KivUnicodeString& KivUnicodeString::Append(const KivUnicodeString& iText) {
     return *this;
 }
 
-KivUnicodeString& KivUnicodeString::Append(const KivUnicodeChar& iChar) {
+KivUnicodeString& KivUnicodeString::AppendWide(const KivUnicodeChar& iChar) {
     const char32_t code = iChar.GetCode();
-    if (_ascii && code < 0x80) {
-        _bytes.push_back(static_cast<char>(code));
-        return *this;
-    }
     Widen(1);
     _chars.push_back(code);
     if (_utf8Valid) {

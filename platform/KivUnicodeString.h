@@ -100,8 +100,17 @@ public:
     KivUnicodeString SubString(int iStart, int iLength) const;
     // Inserts at iPosition (clipped to 0..length; the length appends).
     KivUnicodeString& Insert(int iPosition, const KivUnicodeString& iText);
-    KivUnicodeString& Append(const KivUnicodeString& iText);
-    KivUnicodeString& Append(const KivUnicodeChar& iChar);
+    // Two ASCII strings join here, with no call into the library.
+    KivUnicodeString& Append(const KivUnicodeString& iText) {
+        if (!_ascii || !iText._ascii) return AppendWide(iText);
+        _bytes.append(iText._bytes);
+        return *this;
+    }
+    KivUnicodeString& Append(const KivUnicodeChar& iChar) {
+        if (!_ascii || iChar.GetCode() >= 0x80) return AppendWide(iChar);
+        _bytes.push_back(static_cast<char>(iChar.GetCode()));
+        return *this;
+    }
     KivUnicodeString& operator+=(const KivUnicodeString& iText) { return Append(iText); }
     // Replaces every occurrence of iOld by iNew in one left-to-right pass
     // (replacements are not searched again); returns the number replaced.
@@ -213,6 +222,9 @@ public:
 private:
     void Changed() { _utf8Valid = false; }
     void DecodeUnlessAscii();
+    // Append when either side is not all ASCII.
+    KivUnicodeString& AppendWide(const KivUnicodeString& iText);
+    KivUnicodeString& AppendWide(const KivUnicodeChar& iChar);
     void BecomeEmpty() noexcept;
     void Widen(std::size_t iExtra);
     void NarrowIfAscii();
