@@ -26,17 +26,21 @@ std::size_t FillLength(std::size_t iLength, int iWidth) {
     return width > iLength ? width - iLength : 0;
 }
 
-// Writes the table row by row into one buffer of characters C, sized for
-// cells that fit their column's width and filled with spaces beforehand, so
-// that fill and a separator of spaces need no writing; a longer cell
-// (changed through GetColumn) grows the buffer.
+// Writes the table row by row into one buffer of characters C, reserved for
+// cells that fit their column's width. Room is made blank (spaces) a row at
+// a time, while the row is written, so that fill and a separator of spaces
+// need no writing; a longer cell (changed through GetColumn) makes more.
 template <class C>
 class DumpWriter {
 public:
     DumpWriter(std::size_t iExpectedLength, std::basic_string<C> iSeparator)
-        : _out(iExpectedLength, C(' ')),
-          _separator(std::move(iSeparator)),
-          _blankSeparator(_separator.find_first_not_of(C(' ')) == std::basic_string<C>::npos) {}
+        : _separator(std::move(iSeparator)),
+          _blankSeparator(_separator.find_first_not_of(C(' ')) == std::basic_string<C>::npos) {
+        _out.reserve(iExpectedLength);
+    }
+
+    // Makes the next iLength characters blank room.
+    void Blank(std::size_t iLength) { Room(iLength); }
 
     // iCell padded to iWidth, then the separator; only aRight in the two low
     // bits of iAlign puts the fill first.
@@ -63,8 +67,9 @@ public:
     }
 
 private:
+    // The string's own growth keeps appending amortised constant-time.
     C* Room(std::size_t iLength) {
-        if (_out.size() - _used < iLength) _out.resize(std::max(_out.size() * 2, _used + iLength), C(' '));
+        if (_out.size() - _used < iLength) _out.resize(_used + iLength, C(' '));
         return &_out[0] + _used;
     }
 
@@ -83,15 +88,17 @@ struct ColumnCursor {
 };
 
 // The rows of the columns side by side, in characters C: bytes only when
-// every column and the separator are all ASCII.
+// every column and the separator are all ASCII. iLineLength is the length of
+// a line whose cells fit their column's width, newline excluded.
 template <class C>
 KivUnicodeString DumpRows(std::vector<ColumnCursor>& ioCursors, int iRows, const KivUnicodeString& iSeparator,
-                          std::size_t iExpectedLength) {
-    DumpWriter<C> writer(iExpectedLength, iSeparator.VisitChars([](auto iChars) {
-        return std::basic_string<C>(iChars.begin(), iChars.end());
-    }));
+                          std::size_t iLineLength) {
+    DumpWriter<C> writer(static_cast<std::size_t>(iRows) * (iLineLength + 1) - 1,
+                         iSeparator.VisitChars(
+                             [](auto iChars) { return std::basic_string<C>(iChars.begin(), iChars.end()); }));
     for (int row = 1; row <= iRows; ++row) {
         if (row > 1) writer.Newline();
+        writer.Blank(iLineLength);
         for (ColumnCursor& cursor : ioCursors) {
             cursor.text->VisitChars([&](auto iChars) {
                 const std::size_t end = std::min(iChars.find(kNewline, cursor.next), iChars.size());
@@ -271,7 +278,6 @@ KivUnicodeString KivXalTableDump::Dump() const {
         cursors.push_back({&text, 0, _widths[column], _alignments[column]});
         lineLength += FillLength(0, _widths[column]) + separatorLength;
     }
-    const std::size_t expectedLength = static_cast<std::size_t>(rows) * (lineLength + 1) - 1;
-    return ascii ? DumpRows<char>(cursors, rows, _separator, expectedLength)
-                 : DumpRows<char32_t>(cursors, rows, _separator, expectedLength);
+    return ascii ? DumpRows<char>(cursors, rows, _separator, lineLength)
+                 : DumpRows<char32_t>(cursors, rows, _separator, lineLength);
 }
