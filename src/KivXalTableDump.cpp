@@ -247,7 +247,8 @@ int KivXalTableDump::GetNbRows(const KivUnicodeString& iText) {
     return KivXalTraces::GetNbRows(iText);
 }
 
-int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const {
+// Inline: AddToColumn calls it for every cell.
+inline int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const {
     if (!IsIndexIn(iColumnIndex, _columns.Size())) {
         ReportFailed("iColumnIndex >= 1 && iColumnIndex <= _columns.Size()", __LINE__);
         return 0;
