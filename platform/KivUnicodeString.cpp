@@ -282,17 +282,16 @@ KivUnicodeString::KivUnicodeString(const char* iText)
 
 KivUnicodeString::KivUnicodeString(const char* iText, std::size_t iLength)
     : _bytes(iText ? std::string(iText, iLength) : std::string()) {
-    DecodeUnlessAscii();
+    if (!IsAsciiText(_bytes)) Decode();
 }
 
 KivUnicodeString::KivUnicodeString(std::string iText) : _bytes(std::move(iText)) {
-    DecodeUnlessAscii();
+    if (!IsAsciiText(_bytes)) Decode();
 }
 
-// Text that is not all ASCII is decoded and kept as the 8-bit view: decoding
-// and encoding again gives its bytes back unchanged.
-void KivUnicodeString::DecodeUnlessAscii() {
-    if (IsAsciiText(_bytes)) return;
+// The bytes stay the 8-bit view: decoding and encoding again gives them back
+// unchanged.
+void KivUnicodeString::Decode() {
     DecodeUtf8(_bytes.data(), _bytes.size(), _chars);
     _ascii = false;
 }

@@ -221,7 +221,8 @@ public:
 
 private:
     void Changed() { _utf8Valid = false; }
-    void DecodeUnlessAscii();
+    // Decodes _bytes, which are not all ASCII, into _chars.
+    void Decode();
     // Append when either side is not all ASCII.
     KivUnicodeString& AppendWide(const KivUnicodeString& iText);
     KivUnicodeString& AppendWide(const KivUnicodeChar& iChar);
