@@ -20,6 +20,19 @@ bool IsIndexIn(int iIndex, int iCount) {
     return iIndex >= 1 && iIndex <= iCount;
 }
 
+// The checks of the operations that address one cell, in their order.
+bool IsCellIndex(int iColumnIndex, int iColumnCount, int iRowIndex, int iRowCount) {
+    if (!IsIndexIn(iColumnIndex, iColumnCount)) {
+        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
+        return false;
+    }
+    if (!IsIndexIn(iRowIndex, iRowCount)) {
+        ReportFailed("1<=iRowIndex && iRowIndex<=GetNbRows()", __LINE__);
+        return false;
+    }
+    return true;
+}
+
 // Number of fill spaces for a cell of iLength in a column of iWidth.
 std::size_t FillLength(std::size_t iLength, int iWidth) {
     const std::size_t width = iWidth >= 1 ? static_cast<std::size_t>(iWidth) : 0;
@@ -192,14 +205,7 @@ bool KivXalTableDump::AddToColumn(int iColumnIndex, const KivUnicodeString& iTex
 }
 
 bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUnicodeString& iText) {
-    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
-        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
-        return false;
-    }
-    if (iRowIndex < 1 || iRowIndex > GetNbRows()) {
-        ReportFailed("1<=iRowIndex && iRowIndex<=GetNbRows()", __LINE__);
-        return false;
-    }
+    if (!IsCellIndex(iColumnIndex, _columns.Size(), iRowIndex, GetNbRows())) return false;
     KivUnicodeString& text = _columns[iColumnIndex];
     const int start = KivXalRowText::RowStart(text, iRowIndex);
     if (start < 0)  // a column made shorter through GetColumn
@@ -212,14 +218,7 @@ bool KivXalTableDump::AppendToCell(int iColumnIndex, int iRowIndex, const KivUni
 }
 
 bool KivXalTableDump::GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString& oCell) const {
-    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
-        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
-        return false;
-    }
-    if (iRowIndex < 1 || iRowIndex > GetNbRows()) {
-        ReportFailed("1<=iRowIndex && iRowIndex<=GetNbRows()", __LINE__);
-        return false;
-    }
+    if (!IsCellIndex(iColumnIndex, _columns.Size(), iRowIndex, GetNbRows())) return false;
     const KivUnicodeString& text = _columns[iColumnIndex];
     const int start = KivXalTraces::PositionOnRowWithNb(text, iRowIndex, KivXalTraces::rBegin);
     if (start < 0) return false;
