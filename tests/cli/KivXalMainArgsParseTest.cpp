@@ -10,16 +10,15 @@
 #include <vector>
 
 using kivtest::ArgVector;
+using kivtest::kFailed;
+using kivtest::kNotGiven;
+using kivtest::kNoValues;
 using kivtest::Text;
 using kivtest::Unclassified;
 using kivtest::ValuesOf;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-const Strings kNotGiven = {"<not given>"};
-const Strings kNoValues = {"<no values>"};
-const Strings kFailed = {"<failed>"};
 
 struct ParseCase {
     const char* label;

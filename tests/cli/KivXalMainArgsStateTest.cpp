@@ -10,15 +10,14 @@
 #include <vector>
 
 using kivtest::ArgVector;
+using kivtest::kFailed;
+using kivtest::kNotGiven;
 using kivtest::Text;
 using kivtest::Unclassified;
 using kivtest::ValuesOf;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-const Strings kNotGiven = {"<not given>"};
-const Strings kFailed = {"<failed>"};
 
 // Every query a caller has, all expected to refuse.
 void ExpectAllQueriesRefused(KivXalMainArgs& ioArgs, const char* iName) {
@@ -166,7 +165,7 @@ TEST(KivXalMainArgsState, CopiesAndMovesAnswerFromStoredResults) {
         EXPECT_EQ((Strings{"a", "b", "c"}), ValuesOf(args, "I"));
         EXPECT_EQ((Strings{"p", "q"}), ValuesOf(args, "zz"));
         EXPECT_EQ(Strings{"loose"}, Unclassified(args));
-        EXPECT_EQ(Strings{"<no values>"}, ValuesOf(args, "v"));
+        EXPECT_EQ(kivtest::kNoValues, ValuesOf(args, "v"));
         EXPECT_EQ(kNotGiven, ValuesOf(args, "other"));
         EXPECT_EQ(kNotGiven, ValuesOf(args, "x"));
     }

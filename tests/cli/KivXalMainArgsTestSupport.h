@@ -47,18 +47,24 @@ inline std::vector<std::string> ToStrings(const KivListValKivUnicodeString& iLis
     return out;
 }
 
-// The values of iName, or {"<not given>"} / {"<no values>"} when it has none.
+// What ValuesOf and Unclassified give when there is nothing to list.
+inline const std::vector<std::string> kNotGiven = {"<not given>"};
+inline const std::vector<std::string> kNoValues = {"<no values>"};
+inline const std::vector<std::string> kFailed = {"<failed>"};
+
+// The values of iName, or kNotGiven / kNoValues when it has none.
 inline std::vector<std::string> ValuesOf(KivXalMainArgs& ioArgs, const char* iName) {
     int n = -5;
-    if (!ioArgs.IsArgSet(iName, n)) return {"<not given>"};
+    if (!ioArgs.IsArgSet(iName, n)) return kNotGiven;
     KivListValKivUnicodeString values;
-    if (!ioArgs.GetArgValues(iName, values)) return {"<no values>"};
+    if (!ioArgs.GetArgValues(iName, values)) return kNoValues;
     return ToStrings(values);
 }
 
+// The unclassified tokens, or kFailed when the parse failed.
 inline std::vector<std::string> Unclassified(KivXalMainArgs& ioArgs) {
     KivListValKivUnicodeString list;
-    if (!ioArgs.GetUnclassifiedArgs(list)) return {"<failed>"};
+    if (!ioArgs.GetUnclassifiedArgs(list)) return kFailed;
     return ToStrings(list);
 }
 
