@@ -74,6 +74,12 @@ void DropLastChar(KivUnicodeString& ioText) {
     ioText = ioText.SubString(0, ioText.GetLengthInChar() - 1);
 }
 
+// Drops a trailing separator, but never the one character of a root ("/", "\\"):
+// without it the path would name something in the working directory.
+void DropTrailingSeparator(KivUnicodeString& ioDirectory, bool (*iIsSeparator)(KivUnicodeChar)) {
+    if (ioDirectory.GetLengthInChar() > 1 && iIsSeparator(LastChar(ioDirectory))) DropLastChar(ioDirectory);
+}
+
 // Dir, File or Nothing for what the status query tells of iPath (links
 // followed); iWhenMissing when the query fails.
 KivXalFile::KivXalFileDesc KindOf(const KivUnicodeString& iPath, KivXalFile::KivXalFileDesc iWhenMissing) {
@@ -214,7 +220,7 @@ void KivXalFile::Reset(KivUnicodeString iPath, KivUnicodeString iDirectory) {
     } else {
         SplitWholePath(std::move(iPath));
     }
-    if (!_dir.IsEmpty() && IsSlashOrBackslash(LastChar(_dir))) DropLastChar(_dir);
+    DropTrailingSeparator(_dir, IsSlashOrBackslash);
     SplitExtension();
 }
 
@@ -227,21 +233,26 @@ void KivXalFile::SplitWholePath(KivUnicodeString&& iPath) {
         Check_TRUE_Failed__("lastWinDirSep >-1 && lastUnxDirSep >-1", __FILE__, __LINE__, nullptr);
         mixed = true;
     }
+    const KivUnicodeString* at = nullptr;
     if (mixed) {
         const int slashes = KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar('/'), nullptr);
         const int backslashes = KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar('\\'), nullptr);
         _dirSep = slashes > backslashes ? _UnxDirSep : _WinDirSep;
-        const KivUnicodeString& at = lastWinDirSep > lastUnxDirSep ? BackslashText() : SlashText();
-        KivXalStringSplitter::SplitAfterLast(std::move(iPath), at, &_dir, &_name);
+        at = lastWinDirSep > lastUnxDirSep ? &BackslashText() : &SlashText();
     } else if (lastUnxDirSep > -1) {
         _dirSep = _UnxDirSep;
-        KivXalStringSplitter::SplitAfterLast(std::move(iPath), SlashText(), &_dir, &_name);
+        at = &SlashText();
     } else if (lastWinDirSep > -1) {
         _dirSep = _WinDirSep;
-        KivXalStringSplitter::SplitAfterLast(std::move(iPath), BackslashText(), &_dir, &_name);
+        at = &BackslashText();
     } else {
         _name = std::move(iPath);
+        return;
     }
+    KivXalStringSplitter::SplitAfterLast(std::move(iPath), *at, &_dir, &_name);
+    // A path whose last separator is its first character lies in the root:
+    // the root stays its directory ("/tmp" is "/" and "tmp", not "tmp").
+    if (_dir.IsEmpty()) _dir = *at;
 }
 
 // "archive." keeps the name "archive" and an empty extension, and records
@@ -293,7 +304,7 @@ KivXalFile& KivXalFile::Set(KivXalFileDesc iDesc, KivUnicodeString iString) {
             _dir = std::move(iString);
             if (_dir.IsEmpty()) break;
             if (_dirSep.IsEmpty()) _dirSep = UniqueOrOSSeparator(_dir);
-            if (EndsWithSeparator(_dir, _dirSep)) DropLastChar(_dir);
+            if (_dir.GetLengthInChar() > 1 && EndsWithSeparator(_dir, _dirSep)) DropLastChar(_dir);
             break;
         case File:
             _name = std::move(iString);
@@ -349,7 +360,7 @@ void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
     if (leadingPair) directory = directory.SubString(2, directory.GetLengthInChar() - 2);
     directory.ReplaceAll(twice, iSeparator);
     if (leadingPair) directory.Insert(0, twice);
-    if (!directory.IsEmpty() && LastChar(directory) == iSeparator[0]) DropLastChar(directory);
+    if (directory.GetLengthInChar() > 1 && LastChar(directory) == iSeparator[0]) DropLastChar(directory);
     _dir = std::move(directory);
 }
 

@@ -50,6 +50,13 @@ void AddBelowInPathOrder(KivXalFile& ioBelow, KivXalFile& ioResult) {
     const KivUnicodeString last = ioBelow.Get(KivXalFile::Dir);
     if (!last.IsEmpty()) ioResult.AddDirectoryToPath(last);
 }
+// An empty path object that records iSeparator (built from the separator, the
+// object holds the root as its directory: that is emptied).
+KivXalFile EmptyPathWithSeparator(const KivUnicodeString& iSeparator) {
+    KivXalFile path(iSeparator);
+    path.Set(KivXalFile::Dir, KivUnicodeString());
+    return path;
+}
 }  // namespace
 
 KivXalStringSplitter::KivXalStringSplitter(const KivUnicodeString& iString, KivUnicodeChar iSeparator)
@@ -123,12 +130,11 @@ int KivXalStringSplitter::FindPosition(const KivUnicodeString& iString, KivUnico
 KivUnicodeString KivXalStringSplitter::SplitDevPath(const KivUnicodeString& iPath,
                                                     KivXalDevPathElement iElement, int iParts) {
     KivXalFile walk(iPath, KivUnicodeString());
-    // What the walk records at its first move up; an empty path object built
-    // from the separator alone records it as well.
+    // What the walk records at its first move up.
     const KivUnicodeString separator = KivXalFile::GetUniqueOrOSSeparator(walk.Get(KivXalFile::Dir));
-    DevPathCut cut{KivUnicodeString(), KivUnicodeString(), KivXalFile(separator)};
+    DevPathCut cut{KivUnicodeString(), KivUnicodeString(), EmptyPathWithSeparator(separator)};
     if (!FindDevPathElement(walk, iElement, cut)) return KivUnicodeString();
-    KivXalFile result(separator);
+    KivXalFile result = EmptyPathWithSeparator(separator);
     if (iParts & dpAbove) result.AddDirectoryToPath(cut.above);
     if (iParts & dpElement) result.AddDirectoryToPath(cut.element);
     if (iParts & dpBelow) AddBelowInPathOrder(cut.below, result);

@@ -89,11 +89,6 @@ int RunFind(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperands)
     if (int failed = ReadOptions(ioArgs, iOperands, options)) return failed;
     if (KivXalFile::IsExisting(options.directory) != KivXalFile::Dir)
         return Fail(std::string("no such directory: ") + options.directory.ConvertToChar());
-    // The search drops the directory's trailing separator, which leaves
-    // nothing of the root directory to search.
-    if (KivXalFile(options.directory, "").Get(KivXalFile::Dir).IsEmpty())
-        return Fail(std::string("cannot search the root directory itself: ") +
-                    options.directory.ConvertToChar());
     const KivListValKivUnicodeString files = Search(options);
     if (files.Size() == 0) return ExitNothingFound;
     if (options.longListing) {

@@ -202,3 +202,19 @@ TEST_F(KivXalFileAccess, ActsOnANameEndingWithADot) {
     EXPECT_EQ(kivtest::ReadFile(Path("moved.")), "dot");
     EXPECT_TRUE(Exists(Path("archive")));
 }
+
+// "/victim" names a file of the root: acting on it must never reach the file
+// "victim" of the working directory.
+TEST_F(KivXalFileAccess, ARootedPathNeverActsInTheWorkingDirectory) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("kivxal-victim"), "keep"));
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(_tmp.Path().c_str()), 0);
+    KivXalFile rooted = At("/kivxal-victim");
+    const int existence = rooted.Exist(KivXalFile::File);
+    const int deleted = rooted.Delete(7);
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(existence, 0);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(kivtest::ReadFile(Path("kivxal-victim")), "keep");
+}

@@ -34,8 +34,16 @@ TEST(KivXalFilePath, DecomposesPaths) {
         {nullptr, "/usr/lib/libz.so.1", "/usr/lib", "libz.so", "1", "/usr/lib/libz.so.1"},
         {nullptr, "file.txt", "", "file", "txt", "file.txt"},
         {nullptr, "D:\\dir\\", "D:\\dir", "", "", "D:\\dir"},
-        // A separator in first position leaves no directory.
-        {nullptr, "/usr", "", "usr", "", "usr"},
+        // The root stays the directory: "/usr" names usr in the root, never
+        // usr in the working directory.
+        {nullptr, "/usr", "/", "usr", "", "/usr"},
+        {nullptr, "/", "/", "", "", "/"},
+        {nullptr, "\\x.txt", "\\", "x", "txt", "\\x.txt"},
+        // One leading separator is kept of two.
+        {nullptr, "//srv", "/", "srv", "", "/srv"},
+        {"/", "", "/", "", "", "/"},
+        {"//", "", "/", "", "", "/"},
+        {"/", "etc", "/", "etc", "", "/etc"},
         // Split at the last slash; the slash is recorded (three pieces against two).
         {nullptr, "D:/a\\b/c.d", "D:/a\\b", "c", "d", "D:/a\\b/c.d"},
         // Split at the slash, but the backslash (three pieces against two) joins again.
@@ -106,6 +114,11 @@ TEST(KivXalFilePath, SetsComponents) {
     windows.AddDirectoryToPath("sub");
     EXPECT_EQ(Part(windows, 1), "D:/x/sub");
     EXPECT_EQ(Part(windows, 7), "D:/x/sub\\b");
+
+    // The root's one character is never taken for a trailing separator.
+    KivXalFile rooted(KivUnicodeString("/a/f"));
+    rooted.Set(KivXalFile::Dir, "/");
+    EXPECT_EQ(Part(rooted, 7), "/f");
 
     // A combination is no single component: nothing changes.
     windows.Set(static_cast<KivXalFile::KivXalFileDesc>(3), "zzz");
@@ -185,6 +198,11 @@ TEST_F(KivXalFileNormalize, ReducesSeparatorsWithoutTheFileSystem) {
     KivXalFile dots(KivUnicodeString("a/./b/../c.txt"));
     dots.Normalize("/");
     EXPECT_EQ(Part(dots, 1), "a/./b/..");
+
+    // Normalising the root leaves the root.
+    KivXalFile root("//", "");
+    root.Normalize("/");
+    EXPECT_EQ(Part(root, 1), "/");
 
     KivXalFile refused(KivUnicodeString("a\\\\b/c"));
     EXPECT_EQ(refused.Normalize(";"), KivXalFile::Nothing);

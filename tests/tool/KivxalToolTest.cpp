@@ -88,8 +88,7 @@ TEST(KivxalToolTest, UsageErrorsExitTwo) {
         {"devpath", "a", "-e", "other"},
         {"size", "12kb"},
         {"os", "extra"},
-        {"-"},
-        {"find", "/"}};  // the search cannot start at the root directory
+        {"-"}};
     for (const auto& args : cases) {
         std::string line;
         for (const auto& a : args) line += a + " ";
