@@ -172,6 +172,29 @@ public:
         const KivUnicodeString& iDirectory, KivXalFileDesc iDesc, KivUnicodeString iNameOrExtension,
         int iDepth);
 
+    /// What the streaming search hands each file to: the file's whole path.
+    /// Returning false stops the search.
+    using FoundFile = std::function<bool(const KivUnicodeString& iPath)>;
+    /// The filter form of LookIntoDirectoryWithNameOrExtensions, handing each
+    /// path to iFound as it is found instead of gathering a list: same
+    /// selection, depth rule, order and messages. Returns false when iFound
+    /// stopped the search, true otherwise (an unreadable directory included).
+    ///
+    ///     // Print the first ten C++ sources below src, at any depth.
+    ///     int left = 10;
+    ///     KivXalFile::ForEachFileInDirectory(
+    ///         "src", [](KivUnicodeString iName, bool iDir) { return iDir || iName.FindPosition(".cpp", 0) > 0; },
+    ///         -1, [&](const KivUnicodeString& iPath) {
+    ///             std::puts(iPath.ConvertToChar());
+    ///             return --left > 0;
+    ///         });
+    static bool ForEachFileInDirectory(const KivUnicodeString& iDirectory,
+                                       const std::function<bool(KivUnicodeString, bool)>& iFilter, int iDepth,
+                                       const FoundFile& iFound);
+    /// The text form, streaming likewise (silent on unreadable directories).
+    static bool ForEachFileInDirectory(const KivUnicodeString& iDirectory, KivXalFileDesc iDesc,
+                                       KivUnicodeString iNameOrExtension, int iDepth, const FoundFile& iFound);
+
 private:
     class DirectorySearch;
 

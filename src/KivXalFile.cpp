@@ -536,12 +536,15 @@ const char* KivXalFile::GetTmpDirectory() {
 // search goes deeper, so one set serves every level).
 class KivXalFile::DirectorySearch {
 public:
-    DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText)
-        : _filter(iFilter), _text(iText), _osSeparator(GetOSDirectorySeparator()) {}
+    DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText,
+                    const FoundFile& iFound)
+        : _filter(iFilter), _text(iText), _found(iFound), _osSeparator(GetOSDirectorySeparator()) {}
 
-    void Run(const KivUnicodeString& iDirectory, int iDepth);
-    // The paths found, in order.
-    KivListValKivUnicodeString TakeFound();
+    // False when the caller stopped the search.
+    bool Run(const KivUnicodeString& iDirectory, int iDepth) {
+        Search(iDirectory, iDepth);
+        return !_stopped;
+    }
 
 private:
     struct Identity {
@@ -555,31 +558,30 @@ private:
         int prefixLength;                   // the same in characters
     };
 
+    void Search(const KivUnicodeString& iDirectory, int iDepth);
     bool OpenListing(const KivUnicodeString& iDirectory, _KivDirectory& oListing) const;
     void Report(const char* iLabel, const KivUnicodeString& iDirectory) const;
     bool IsOnBranch(const Identity& iIdentity) const;
     Listing PrepareListing(const KivUnicodeString& iDirectory) const;
     void ReadEntries(_KivDirectory& ioListing, const Listing& iListing, int iDepth);
     void Examine(const Listing& iListing, KivEntryKind iKind, int& ioDepth);
-    void Keep(KivUnicodeString&& iPath);
+    void Keep(const KivUnicodeString& iPath);
     KivXalFileDesc KindOfEntry(const Listing& iListing, const KivUnicodeString& iPath,
                                KivEntryKind iKind) const;
     bool Accepts(const KivUnicodeString& iPath, const Listing& iListing, bool iDirectory) const;
 
     const std::function<bool(KivUnicodeString, bool)>* _filter;
     const KivUnicodeString* _text;
+    const FoundFile& _found;
+    bool _stopped = false;
     const KivUnicodeString _osSeparator;
     std::vector<Identity> _branch;
     char _entry[KivMaxEntryName] = {};
     std::size_t _entryLength = 0;
     std::string _pathBytes;
-    // Found paths in blocks, moved into a list of the exact size at the end:
-    // growing one list would move its strings and touch twice the memory.
-    std::vector<std::vector<KivUnicodeString>> _found;
-    int _foundCount = 0;
 };
 
-void KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iDepth) {
+void KivXalFile::DirectorySearch::Search(const KivUnicodeString& iDirectory, int iDepth) {
     const KivXalFile top(iDirectory, KivUnicodeString());
     _KivDirectory listing;
     if (!OpenListing(top._dir, listing)) return;
@@ -631,7 +633,7 @@ KivXalFile::DirectorySearch::Listing KivXalFile::DirectorySearch::PrepareListing
 void KivXalFile::DirectorySearch::ReadEntries(_KivDirectory& ioListing, const Listing& iListing, int iDepth) {
     int end = 0;
     int status = 0;
-    while (end != 1 && status == 0) {
+    while (end != 1 && status == 0 && !_stopped) {
         KivEntryKind kind = KivEntryUnknown;
         _entry[0] = '\0';
         status = KivReadDirectory(&ioListing, _entry, &end, &kind);
@@ -649,34 +651,16 @@ void KivXalFile::DirectorySearch::Examine(const Listing& iListing, KivEntryKind 
     KivUnicodeString path(_pathBytes.data(), _pathBytes.size());
     const KivXalFileDesc kind = KindOfEntry(iListing, path, iKind);
     if (kind == File) {
-        if (Accepts(path, iListing, false)) Keep(std::move(path));
+        if (Accepts(path, iListing, false)) Keep(path);
         return;
     }
     if (kind != Dir || !Accepts(path, iListing, true) || ioDepth == 0) return;
     if (ioDepth > 0) --ioDepth;
-    Run(path, ioDepth);
+    Search(path, ioDepth);
 }
 
-void KivXalFile::DirectorySearch::Keep(KivUnicodeString&& iPath) {
-    constexpr std::size_t kBlock = 4096;
-    if (_found.empty() || _found.back().size() == kBlock) {
-        _found.emplace_back();
-        _found.back().reserve(kBlock);
-    }
-    _found.back().push_back(std::move(iPath));
-    ++_foundCount;
-}
-
-KivListValKivUnicodeString KivXalFile::DirectorySearch::TakeFound() {
-    KivListValKivUnicodeString found;
-    found.Reserve(_foundCount);
-    for (std::vector<KivUnicodeString>& block : _found) {
-        for (KivUnicodeString& path : block) found.Append(std::move(path));
-        block = std::vector<KivUnicodeString>();
-    }
-    _found.clear();
-    _foundCount = 0;
-    return found;
+void KivXalFile::DirectorySearch::Keep(const KivUnicodeString& iPath) {
+    if (!_found(iPath)) _stopped = true;
 }
 
 // The directory tells the kind of most entries; links and unknown kinds take
@@ -711,23 +695,67 @@ bool KivXalFile::DirectorySearch::Accepts(const KivUnicodeString& iPath, const L
     return iDirectory || iPath.FindPosition(*_text, iListing.prefixLength) > 0;
 }
 
-KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
-    const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter,
-    int iDepth) {
-    KivListValKivUnicodeString found;
-    if (!iFilter) {
-        Check_TRUE_Failed__("iFilter", __FILE__, __LINE__, nullptr);
+namespace {
+
+// Found paths in blocks, moved into a list of the exact size at the end:
+// growing one list would move its strings and touch twice the memory.
+class FoundList {
+public:
+    bool Add(const KivUnicodeString& iPath) {
+        constexpr std::size_t kBlock = 4096;
+        if (_blocks.empty() || _blocks.back().size() == kBlock) {
+            _blocks.emplace_back();
+            _blocks.back().reserve(kBlock);
+        }
+        _blocks.back().push_back(iPath);
+        ++_count;
+        return true;
+    }
+    KivListValKivUnicodeString Take() {
+        KivListValKivUnicodeString found;
+        found.Reserve(_count);
+        for (std::vector<KivUnicodeString>& block : _blocks) {
+            for (KivUnicodeString& path : block) found.Append(std::move(path));
+            block = std::vector<KivUnicodeString>();
+        }
         return found;
     }
-    DirectorySearch search(&iFilter, nullptr);
-    search.Run(iDirectory, iDepth);
-    return search.TakeFound();
+
+private:
+    std::vector<std::vector<KivUnicodeString>> _blocks;
+    int _count = 0;
+};
+
+}  // namespace
+
+bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory,
+                                        const std::function<bool(KivUnicodeString, bool)>& iFilter, int iDepth,
+                                        const FoundFile& iFound) {
+    if (!iFilter) {
+        Check_TRUE_Failed__("iFilter", __FILE__, __LINE__, nullptr);
+        return true;
+    }
+    return DirectorySearch(&iFilter, nullptr, iFound).Run(iDirectory, iDepth);
+}
+
+bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory, KivXalFileDesc /*iDesc*/,
+                                        KivUnicodeString iNameOrExtension, int iDepth, const FoundFile& iFound) {
+    return DirectorySearch(nullptr, &iNameOrExtension, iFound).Run(iDirectory, iDepth);
 }
 
 KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
-    const KivUnicodeString& iDirectory, KivXalFileDesc /*iDesc*/, KivUnicodeString iNameOrExtension,
+    const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter,
     int iDepth) {
-    DirectorySearch search(nullptr, &iNameOrExtension);
-    search.Run(iDirectory, iDepth);
-    return search.TakeFound();
+    FoundList found;
+    ForEachFileInDirectory(iDirectory, iFilter, iDepth,
+                           [&found](const KivUnicodeString& iPath) { return found.Add(iPath); });
+    return found.Take();
+}
+
+KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
+    const KivUnicodeString& iDirectory, KivXalFileDesc iDesc, KivUnicodeString iNameOrExtension, int iDepth) {
+    FoundList found;
+    ForEachFileInDirectory(iDirectory, iDesc, std::move(iNameOrExtension), iDepth,
+                           [&found](const KivUnicodeString& iPath) { return found.Add(iPath); });
+    return found.Take();
 }
