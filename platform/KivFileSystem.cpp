@@ -1,6 +1,9 @@
 #include "KivFileSystem.h"
 
-#include "KivUuid.h"
+#include "internal/KivCopyContent.h"
+#include "internal/KivPendingCopy.h"
+#include "internal/KivPlacing.h"
+#include "internal/KivScopedFd.h"
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
 
@@ -8,8 +11,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
-#include <memory>
-#include <new>
 #include <string>
 
 namespace {
@@ -50,117 +51,77 @@ int SystemDescriptor(unsigned int iFd) {
     return iFd == 0 || iFd - 1 > static_cast<unsigned int>(INT_MAX) ? -1 : static_cast<int>(iFd - 1);
 }
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int iFd) : _fd(iFd) {}
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    ~ScopedFd() { Close(); }
-    int Get() const { return _fd; }
-    // Closes now; false when the close reported an error.
-    bool Close() {
-        if (_fd < 0) return true;
-        int result = ::close(_fd);
-        _fd = -1;
-        return result == 0 || errno == EINTR;
-    }
-
-private:
-    int _fd;
-};
-
-// Errors of copy_file_range that mean "not for these files", not "failed".
-// ENOTSUP is the same value as EOPNOTSUPP on Linux.
-bool KernelCopyUnsupported(int iError) {
-    return iError == ENOSYS || iError == EXDEV || iError == EINVAL || iError == EOPNOTSUPP || iError == EBADF;
-}
-
-enum class CopyOutcome { Done, Failed, Unsupported };
-
-// In-kernel copy from the current offsets to the end of iIn. A first call
-// that copies nothing counts as unsupported: some file systems (procfs,
-// sysfs) report an empty file to copy_file_range.
-CopyOutcome CopyWithKernel(int iIn, int iOut) {
-    bool first = true;
-    for (;;) {
-        ssize_t copied = ::copy_file_range(iIn, nullptr, iOut, nullptr, std::size_t{1} << 30, 0);
-        if (copied < 0 && errno == EINTR) continue;
-        if (copied < 0)
-            return first && KernelCopyUnsupported(errno) ? CopyOutcome::Unsupported : CopyOutcome::Failed;
-        if (copied == 0) return first ? CopyOutcome::Unsupported : CopyOutcome::Done;
-        first = false;
-    }
-}
-
-bool CopyWithBuffer(int iIn, int iOut) {
-    constexpr std::size_t kSize = std::size_t{1} << 20;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kSize]);
-    if (!buffer) return false;
-    for (;;) {
-        ssize_t got = ::read(iIn, buffer.get(), kSize);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        if (!KivWriteAll(iOut, buffer.get(), static_cast<std::size_t>(got))) return false;
-    }
-}
-
-bool CopyContent(int iIn, int iOut) {
-    CopyOutcome outcome = CopyWithKernel(iIn, iOut);
-    return outcome == CopyOutcome::Done || (outcome == CopyOutcome::Unsupported && CopyWithBuffer(iIn, iOut));
-}
-
-// A fresh name in the directory of iTarget. The random part keeps it from
-// being guessed in advance; it is created with O_EXCL all the same.
-std::string TemporaryNameBeside(const std::string& iTarget) {
-    char uuid[40];
-    KivUuid().UUID_to_chaine(uuid, 0);
-    std::size_t slash = iTarget.rfind('/');
-    std::string name = slash == std::string::npos ? std::string() : iTarget.substr(0, slash + 1);
-    return name + ".kiv-" + uuid + ".tmp";
-}
-
-// Writes a complete copy of iFrom, with its permission bits, under a new
-// temporary name beside iTo, returned in oTemporary. On failure nothing is left.
-bool CopyToTemporary(const char* iFrom, const std::string& iTo, std::string* oTemporary) {
-    ScopedFd in(::open(iFrom, O_RDONLY | O_CLOEXEC));
+// Nothing but a directory is at iPath (a link to one is not followed).
+bool IsDirectoryEntry(const char* iPath) {
     struct stat status;
-    if (in.Get() < 0 || ::fstat(in.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
-    std::string temporary = TemporaryNameBeside(iTo);
-    ScopedFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (out.Get() < 0) return false;
-    bool done = CopyContent(in.Get(), out.Get()) && ::fchmod(out.Get(), status.st_mode & 0777) == 0;
-    done = out.Close() && done;
-    if (!done) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    *oTemporary = std::move(temporary);
+    return ::lstat(iPath, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// A rename on one file system. A directory never replaces anything: the
+// system would replace an empty directory, which the file-delete call could
+// not remove.
+int RenameInPlace(const char* iFrom, const char* iTo, bool iReplace) {
+    return KivPutInPlace(iFrom, iTo, iReplace && !IsDirectoryEntry(iFrom));
+}
+
+// The text of the link iPath; false when it is not a link.
+bool ReadLink(const char* iPath, std::string* oText) {
+    std::string text(PATH_MAX, '\0');
+    ssize_t length = ::readlink(iPath, &text[0], text.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= text.size()) return false;
+    text.resize(static_cast<std::size_t>(length));
+    *oText = std::move(text);
     return true;
 }
 
-bool IsDirectory(const char* iPath) {
-    struct stat status;
-    return ::stat(iPath, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Move across file systems: the copy is made beside iTo first, then the
-// source is removed, and only then is the copy renamed into place. A source
-// that cannot be removed thus leaves both files as they were.
-int MoveByCopy(const char* iFrom, const char* iTo) {
-    std::string temporary;
-    if (IsDirectory(iTo) || !CopyToTemporary(iFrom, iTo, &temporary)) return -1;
-    if (::unlink(iFrom) != 0) {
-        ::unlink(temporary.c_str());
-        return -1;
-    }
-    if (::rename(temporary.c_str(), iTo) == 0) return 0;
-    // Put the source back before giving up.
-    std::string restored;
-    if (CopyToTemporary(temporary.c_str(), iFrom, &restored) && ::rename(restored.c_str(), iFrom) != 0)
-        ::unlink(restored.c_str());
+// Move of a symbolic link across file systems: the link is made again
+// beside iTo, iFrom removed, and the new link renamed into place.
+int MoveLinkByCopy(const char* iFrom, const char* iTo, bool iReplace) {
+    std::string text;
+    const std::string temporary = KivTemporaryNameBeside(iTo);
+    if (IsDirectoryEntry(iTo) || !ReadLink(iFrom, &text) || ::symlink(text.c_str(), temporary.c_str()) != 0) return -1;
+    const bool removed = ::unlink(iFrom) == 0;
+    if (removed && KivPutInPlace(temporary.c_str(), iTo, iReplace) == 0) return 0;
+    if (removed) (void)!::symlink(text.c_str(), iFrom);
     ::unlink(temporary.c_str());
     return -1;
+}
+
+// Puts the source back after a move whose last step failed, from the still
+// open source file; never over something that took its name meanwhile.
+void RestoreSource(int iIn, const struct stat& iStatus, const char* iFrom) {
+    KivPendingCopy back;
+    if (back.Write(iIn, iStatus, iFrom, KivKept::Everything)) back.Place(iFrom, false);
+}
+
+// Move of a regular file across file systems: the copy is made beside iTo
+// first, keeping what a rename keeps, then the source is removed, and only
+// then is the copy put in place. A source that cannot be removed thus leaves
+// both files as they were.
+int MoveFileByCopy(const char* iFrom, const char* iTo, bool iReplace) {
+    KivScopedFd in;
+    struct stat status;
+    KivPendingCopy copy;
+    if (IsDirectoryEntry(iTo) || !KivOpenCopySource(iFrom, false, &in, &status) ||
+        !copy.Write(in.Get(), status, iTo, KivKept::Everything) || ::unlink(iFrom) != 0)
+        return -1;
+    if (copy.Place(iTo, iReplace)) return 0;
+    RestoreSource(in.Get(), status, iFrom);
+    return -1;
+}
+
+// A symbolic link moves as a link, as a rename would move it; any other
+// source but a regular file is refused.
+int MoveByCopy(const char* iFrom, const char* iTo, bool iReplace) {
+    struct stat status;
+    if (::lstat(iFrom, &status) != 0) return -1;
+    return S_ISLNK(status.st_mode) ? MoveLinkByCopy(iFrom, iTo, iReplace) : MoveFileByCopy(iFrom, iTo, iReplace);
+}
+
+// True for the two modes; *oReplace tells which.
+bool ReadTargetMode(KivTargetMode iMode, bool* oReplace) {
+    *oReplace = iMode == KivReplaceTarget;
+    return iMode == KivReplaceTarget || iMode == KivKeepTarget;
 }
 
 }  // namespace
@@ -193,14 +154,18 @@ int KivFClose(unsigned int iFd) {
     return fd >= 0 && (::close(fd) == 0 || errno == EINTR) ? 0 : -1;
 }
 
-int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int) {
+int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, KivTargetMode iMode) {
     const char* from = KivSystemPath(iFrom);
     const char* to = KivSystemPath(iTo);
-    std::string temporary;
-    if (from == nullptr || to == nullptr || !CopyToTemporary(from, to, &temporary)) return -1;
-    if (::rename(temporary.c_str(), to) == 0) return 0;
-    ::unlink(temporary.c_str());
-    return -1;
+    bool replace = false;
+    if (from == nullptr || to == nullptr || !ReadTargetMode(iMode, &replace)) return -1;
+    KivScopedFd in;
+    struct stat status;
+    KivPendingCopy copy;
+    return KivOpenCopySource(from, true, &in, &status) &&
+                   copy.Write(in.Get(), status, to, KivKept::Permissions) && copy.Place(to, replace)
+               ? 0
+               : -1;
 }
 
 int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
@@ -214,12 +179,22 @@ int _KivDeleteFile(const KivUnicodeString& iPath) {
     return path != nullptr && ::unlink(path) == 0 ? 0 : -1;
 }
 
-int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo) {
+int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecond) {
+    const char* first = KivSystemPath(iFirst);
+    const char* second = KivSystemPath(iSecond);
+    struct stat one, other;
+    if (first == nullptr || second == nullptr || ::stat(first, &one) != 0 || ::stat(second, &other) != 0)
+        return -1;
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino ? 1 : 0;
+}
+
+int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, KivTargetMode iMode) {
     const char* from = KivSystemPath(iFrom);
     const char* to = KivSystemPath(iTo);
-    if (from == nullptr || to == nullptr) return -1;
-    if (::rename(from, to) == 0) return 0;
-    return errno == EXDEV ? MoveByCopy(from, to) : -1;
+    bool replace = false;
+    if (from == nullptr || to == nullptr || !ReadTargetMode(iMode, &replace)) return -1;
+    if (RenameInPlace(from, to, replace) == 0) return 0;
+    return errno == EXDEV ? MoveByCopy(from, to, replace) : -1;
 }
 
 int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {

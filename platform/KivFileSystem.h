@@ -33,26 +33,47 @@ KIVXAL_EXPORT int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int 
 /// 0 closed, -1 failure (unknown descriptor included).
 KIVXAL_EXPORT int KivFClose(unsigned int iFd);
 
-/// Copies iFrom to iTo byte for byte, keeping iFrom's permission bits. The copy
-/// is written under a temporary name beside iTo and renamed into place, so iTo
-/// is never seen half-written; a failed copy leaves no temporary file. An
-/// existing iTo is replaced (a link at iTo is replaced, not followed). Only the
-/// read, write and execute bits are kept (no set-user-id, set-group-id or
-/// sticky bit). The copy is not flushed to disk. iReserved is unused.
-/// 0 done, -1 failure.
-KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved);
+/// What KivFCopy and _KivRenameFile do when something is already at the
+/// target. Either way a directory at the target is never replaced.
+///   target absent                     => done, both modes
+///   target a file or link, Replace    => replaced (a link is not followed)
+///   target a file or link, Keep       => -1, target untouched
+///   target a dangling link, Keep      => -1, link untouched
+///   target a directory                => -1, both modes
+/// With KivKeepTarget the test and the placing are one step: a target that
+/// appears while the copy is written is not replaced either.
+enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
+
+/// Copies the regular file iFrom (links followed) to iTo, keeping its read,
+/// write and execute bits (no set-user-id, set-group-id or sticky bit) and its
+/// holes. A FIFO, socket, device or directory fails at once, before anything
+/// is read or created. The copy is written as an unnamed file beside iTo and
+/// linked into place (a named hidden temporary where the file system has no
+/// unnamed files), so iTo is never seen half-written and a failed or killed
+/// copy leaves nothing behind. The copy is not flushed to disk. iReserved is
+/// unused. 0 done, -1 failure.
+KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved,
+                           KivTargetMode iMode = KivReplaceTarget);
 
 /// Access test: iMode 0 exists, 4 read, 2 write, 1 execute (may be or-ed).
 /// 0 allowed, -1 not. iReserved is unused.
 KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iReserved);
 /// Removes a file. 0 done, -1 failure.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
-/// Renames iFrom to iTo, replacing iTo; across file systems it copies (files
-/// only), then removes iFrom. A move across file systems is all or nothing:
-/// the copy is made beside iTo, iFrom removed, and only then is the copy put in
-/// place, so a source that cannot be removed leaves iTo as it was.
+/// iFirst and iSecond name one file (same device and inode, links followed):
+/// a link to it, a hard link of it or another spelling of its path.
+/// 1 one file, 0 two files, -1 when either cannot be examined.
+KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecond);
+/// Renames iFrom to iTo; iMode as for KivFCopy (a directory replaces nothing
+/// either). Across file systems a regular file is copied, keeping its
+/// permission bits, times, holes and, where the process may set them, owner
+/// and group, then removed; a symbolic link is made again as a link; any
+/// other source fails before anything changes. Such a move is all or
+/// nothing: the copy is made beside iTo, iFrom removed, and only then is the
+/// copy put in place, so a source that cannot be removed leaves iTo as it was.
 /// 0 done, -1 failure.
-KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo);
+KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,
+                                 KivTargetMode iMode = KivReplaceTarget);
 /// Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
 KIVXAL_EXPORT int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int iReserved);
 

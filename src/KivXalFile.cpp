@@ -102,13 +102,20 @@ int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwri
     if (!IsPresent(iSource)) return 0;
     if (iSource.GetFDesc() != 0) return -1;
     if (!iSource.Has(7)) return -1;
-    if (iSource.IsEqualTo(ioTarget)) return 0;
+    // One file under two names (a link, a hard link, another spelling) is the same path too.
+    if (iSource.IsEqualTo(ioTarget) || KivIsSameFile(iSource.Get(7), ioTarget.Get(7)) == 1) return 0;
     if (IsPresent(ioTarget)) {
         if (!iOverwrite) return -1;
         // The old target stays until a complete copy replaces it.
         ioTarget.Close();
     }
     return kGoOn;
+}
+
+// A target that appears after the existence test is still not replaced
+// without overwrite.
+KivTargetMode TargetMode(bool iOverwrite) {
+    return iOverwrite ? KivReplaceTarget : KivKeepTarget;
 }
 
 }  // namespace
@@ -472,13 +479,13 @@ int KivXalFile::Delete(int iDesc) {
 int KivXalFile::CopyTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
     if (checked != kGoOn) return checked;
-    return KivFCopy(Get(7), ioTarget.Get(7), 1) == 0 ? 1 : -1;
+    return KivFCopy(Get(7), ioTarget.Get(7), 1, TargetMode(iOverwrite)) == 0 ? 1 : -1;
 }
 
 int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
     if (checked != kGoOn) return checked;
-    return _KivRenameFile(Get(7), ioTarget.Get(7)) < 0 ? -1 : 1;
+    return _KivRenameFile(Get(7), ioTarget.Get(7), TargetMode(iOverwrite)) < 0 ? -1 : 1;
 }
 
 KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) {

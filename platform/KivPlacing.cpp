@@ -1,0 +1,46 @@
+// Final renames of copies and moves.
+#include "internal/KivPlacing.h"
+
+#include "KivUuid.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+#include <cerrno>
+
+namespace {
+
+// Errors of renameat2 that mean "the file system offers no such flag".
+bool FlagUnsupported(int iError) {
+    return iError == EINVAL || iError == ENOSYS || iError == EOPNOTSUPP;
+}
+
+// The link fails with EEXIST when anything is at iTo.
+int LinkThenUnlink(const char* iFrom, const char* iTo) {
+    if (::link(iFrom, iTo) != 0) return -1;
+    if (::unlink(iFrom) == 0) return 0;
+    const int error = errno;
+    ::unlink(iTo);
+    errno = error;
+    return -1;
+}
+
+}  // namespace
+
+std::string KivTemporaryNameBeside(const std::string& iTarget) {
+    char uuid[40];
+    KivUuid().UUID_to_chaine(uuid, 0);
+    std::size_t slash = iTarget.rfind('/');
+    std::string name = slash == std::string::npos ? std::string() : iTarget.substr(0, slash + 1);
+    return name + ".kiv-" + uuid + ".tmp";
+}
+
+int KivRenameNoReplace(const char* iFrom, const char* iTo) {
+    if (::renameat2(AT_FDCWD, iFrom, AT_FDCWD, iTo, RENAME_NOREPLACE) == 0) return 0;
+    return FlagUnsupported(errno) ? LinkThenUnlink(iFrom, iTo) : -1;
+}
+
+int KivPutInPlace(const char* iFrom, const char* iTo, bool iReplace) {
+    if (!iReplace) return KivRenameNoReplace(iFrom, iTo);
+    return ::rename(iFrom, iTo) == 0 ? 0 : -1;
+}

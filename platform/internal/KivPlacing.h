@@ -1,0 +1,22 @@
+// Putting a finished file under its final name.
+#ifndef KivPlacing_h
+#define KivPlacing_h
+
+#include <string>
+
+// A fresh hidden name in the directory of iTarget (".kiv-<uuid>.tmp"). The
+// random part keeps it from being guessed in advance; create it with O_EXCL
+// all the same.
+std::string KivTemporaryNameBeside(const std::string& iTarget);
+
+// Renames iFrom to iTo only when nothing is at iTo, a dangling link
+// included: atomically with RENAME_NOREPLACE, else by a hard link and the
+// removal of iFrom where the file system offers them. 0 done, -1 failure
+// (errno tells why: EEXIST, EXDEV, ...).
+int KivRenameNoReplace(const char* iFrom, const char* iTo);
+
+// Renames iFrom to iTo, replacing what is at iTo (iReplace) or never
+// replacing it. 0 done, -1 failure.
+int KivPutInPlace(const char* iFrom, const char* iTo, bool iReplace);
+
+#endif
