@@ -83,7 +83,8 @@ bool CopyExtents(int iIn, int iOut, off_t iSize) {
         if (data < 0 && errno == ENXIO) break;
         off_t hole = data < 0 ? -1 : ::lseek(iIn, data, SEEK_HOLE);
         off_t copied = 0;
-        if (hole < 0 || !SeekBoth(iIn, iOut, data) || !CopyStream(iIn, iOut, hole - data, &copied)) return false;
+        if (hole < 0 || !SeekBoth(iIn, iOut, data) || !CopyStream(iIn, iOut, hole - data, &copied))
+            return false;
         end = data + copied;
         if (copied < hole - data) {
             whole = false;

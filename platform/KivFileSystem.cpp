@@ -79,7 +79,8 @@ bool ReadLink(const char* iPath, std::string* oText) {
 int MoveLinkByCopy(const char* iFrom, const char* iTo, bool iReplace) {
     std::string text;
     const std::string temporary = KivTemporaryNameBeside(iTo);
-    if (IsDirectoryEntry(iTo) || !ReadLink(iFrom, &text) || ::symlink(text.c_str(), temporary.c_str()) != 0) return -1;
+    if (IsDirectoryEntry(iTo) || !ReadLink(iFrom, &text) || ::symlink(text.c_str(), temporary.c_str()) != 0)
+        return -1;
     const bool removed = ::unlink(iFrom) == 0;
     if (removed && KivPutInPlace(temporary.c_str(), iTo, iReplace) == 0) return 0;
     if (removed) (void)!::symlink(text.c_str(), iFrom);
@@ -115,7 +116,8 @@ int MoveFileByCopy(const char* iFrom, const char* iTo, bool iReplace) {
 int MoveByCopy(const char* iFrom, const char* iTo, bool iReplace) {
     struct stat status;
     if (::lstat(iFrom, &status) != 0) return -1;
-    return S_ISLNK(status.st_mode) ? MoveLinkByCopy(iFrom, iTo, iReplace) : MoveFileByCopy(iFrom, iTo, iReplace);
+    return S_ISLNK(status.st_mode) ? MoveLinkByCopy(iFrom, iTo, iReplace)
+                                   : MoveFileByCopy(iFrom, iTo, iReplace);
 }
 
 // True for the two modes; *oReplace tells which.

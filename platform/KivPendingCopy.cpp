@@ -45,7 +45,8 @@ KivPendingCopy::~KivPendingCopy() {
 }
 
 bool KivPendingCopy::Write(int iIn, const struct stat& iStatus, const std::string& iTarget, KivKept iKept) {
-    return Create(iTarget) && KivCopyContent(iIn, _fd.Get(), iStatus) && KeepMetadata(_fd.Get(), iStatus, iKept);
+    return Create(iTarget) && KivCopyContent(iIn, _fd.Get(), iStatus) &&
+           KeepMetadata(_fd.Get(), iStatus, iKept);
 }
 
 bool KivPendingCopy::Place(const std::string& iTarget, bool iReplace) {

@@ -6,8 +6,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -35,6 +40,67 @@ mode_t PermissionsOf(const std::string& iPath) {
     struct stat status;
     return ::stat(iPath.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
+
+// Runs iBody in a child process that the alarm kills after iSeconds: a call
+// that would hang fails the test instead. The child's exit code, -1 when it
+// did not exit by itself.
+template <class Body>
+int InChild(Body iBody, unsigned int iSeconds = 10) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(iSeconds);
+        ::_exit(iBody());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What lstat tells of an entry: kind and inode, 0 for none.
+struct Entry {
+    mode_t kind = 0;
+    ino_t inode = 0;
+    bool operator==(const Entry& iOther) const { return kind == iOther.kind && inode == iOther.inode; }
+};
+
+Entry EntryAt(const std::string& iPath) {
+    struct stat status;
+    if (::lstat(iPath.c_str(), &status) != 0) return {};
+    return {static_cast<mode_t>(status.st_mode & S_IFMT), status.st_ino};
+}
+
+// A file of iSize bytes that holds only "head" at its start and "tail" at
+// its end: everything between is a hole.
+bool MakeSparse(const std::string& iPath, off_t iSize) {
+    int fd = ::open(iPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    bool done = ::pwrite(fd, "head", 4, 0) == 4 && ::pwrite(fd, "tail", 4, iSize - 4) == 4;
+    return ::close(fd) == 0 && done;
+}
+
+// iLength bytes of iPath from iOffset on (fewer at its end).
+std::string ReadAt(const std::string& iPath, off_t iOffset, std::size_t iLength) {
+    std::string bytes(iLength, '\0');
+    int fd = ::open(iPath.c_str(), O_RDONLY);
+    ssize_t got = fd < 0 ? -1 : ::pread(fd, &bytes[0], iLength, iOffset);
+    if (fd >= 0) ::close(fd);
+    bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return bytes;
+}
+
+// The file is iSize bytes long, holds what MakeSparse wrote and occupies
+// less than 1 MiB on disk.
+void ExpectSparseCopy(const std::string& iPath, off_t iSize) {
+    struct stat status;
+    ASSERT_EQ(::stat(iPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, iSize);
+    EXPECT_LT(status.st_blocks, 2048) << "holes were filled";
+    EXPECT_EQ(ReadAt(iPath, 0, 8), std::string("head") + std::string(4, '\0'));
+    EXPECT_EQ(ReadAt(iPath, iSize / 2, 4), std::string(4, '\0'));
+    EXPECT_EQ(ReadAt(iPath, iSize - 8, 8), std::string(4, '\0') + "tail");
+}
+
+constexpr off_t kSparseSize = off_t{300} << 20;
 
 std::string RandomBytes(std::size_t iSize) {
     std::mt19937 generator(12345);
@@ -240,6 +306,90 @@ TEST(KivFCopy, PermissionFailuresLeaveTargetAndNoTemporary) {
     EXPECT_EQ(NamesIn(dir / "locked"), std::set<std::string>{"target"});
 }
 
+// Only regular files are copied: anything else fails at once, before the
+// target is created. A FIFO without writer would block a plain open for
+// ever, a device such as /dev/zero would fill the disk.
+TEST(KivFCopy, RefusesSourcesThatAreNotRegularFiles) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (dir / "socket").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::symlink((dir / "fifo").c_str(), (dir / "to-fifo").c_str()), 0);
+    const std::string sources[] = {dir / "fifo", dir / "to-fifo", dir / "socket", "/dev/zero", "/dev/null"};
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        const std::string target = dir / "target";
+        EXPECT_EQ(InChild([&] { return KivFCopy(source.c_str(), target.c_str(), 1) == -1 ? 0 : 1; }), 0);
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"fifo", "socket", "to-fifo"}));
+    }
+    ::close(sock);
+}
+
+TEST(KivFCopy, KeepsHoles) {
+    TempDir dir;
+    ASSERT_TRUE(MakeSparse(dir / "sparse", kSparseSize));
+    ASSERT_TRUE(WriteFile(dir / "target", "old"));
+    EXPECT_EQ(KivFCopy((dir / "sparse").c_str(), (dir / "copy").c_str(), 1), 0);
+    ExpectSparseCopy(dir / "copy", kSparseSize);
+    EXPECT_EQ(KivFCopy((dir / "sparse").c_str(), (dir / "target").c_str(), 1), 0);
+    ExpectSparseCopy(dir / "target", kSparseSize);
+    // All hole, and a hole at the end only.
+    for (off_t dataEnd : {off_t{0}, off_t{4096}}) {
+        SCOPED_TRACE(dataEnd);
+        int fd = ::open((dir / "holes").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        if (dataEnd > 0) {
+            ASSERT_EQ(::pwrite(fd, std::string(4096, 'x').data(), 4096, 0), 4096);
+        }
+        ASSERT_EQ(::ftruncate(fd, kSparseSize), 0);
+        ::close(fd);
+        ASSERT_EQ(KivFCopy((dir / "holes").c_str(), (dir / "holes.copy").c_str(), 1), 0);
+        struct stat status;
+        ASSERT_EQ(::stat((dir / "holes.copy").c_str(), &status), 0);
+        EXPECT_EQ(status.st_size, kSparseSize);
+        EXPECT_LT(status.st_blocks, 2048);
+        EXPECT_EQ(ReadAt(dir / "holes.copy", 0, 4097),
+                  std::string(static_cast<std::size_t>(dataEnd), 'x') +
+                      std::string(static_cast<std::size_t>(4097 - dataEnd), '\0'));
+    }
+}
+
+// The copy is written as an unnamed file: while it runs nothing new is seen
+// in the target's directory, and a copy killed part-way leaves nothing.
+TEST(KivFCopy, AKilledCopyLeavesNothing) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(dir / "big", std::string(std::size_t{256} << 20, 'x')));
+    const std::string out = dir / "out";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(30);
+        ::_exit(KivFCopy((dir / "big").c_str(), (out + "/copy").c_str(), 1) == 0 ? 0 : 1);
+    }
+    // Waits until the child holds a file of the target's directory open.
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    bool writing = false;
+    pid_t ended = 0;
+    while (!writing && (ended = ::waitpid(pid, nullptr, WNOHANG)) == 0) {
+        for (const std::string& fd : NamesIn(fds)) {
+            char link[4096] = {};
+            ssize_t length = ::readlink((fds + "/" + fd).c_str(), link, sizeof link - 1);
+            writing = writing || (length > 0 && std::string(link).rfind(out + "/", 0) == 0);
+        }
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(writing) << "the copy ended before it could be seen";
+    EXPECT_TRUE(NamesIn(out).empty());
+}
+
 TEST(KivFileAccess, ModesAreTested) {
     TempDir dir;
     std::string path = dir / "file";
@@ -302,6 +452,134 @@ TEST(KivFileStat, FollowsLinks) {
     EXPECT_EQ(KivFileStat(&toFile, nullptr, 0), -1);
 }
 
+TEST(KivIsSameFile, ComparesDeviceAndInodeAfterLinks) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "d").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(dir / "a", "x"));
+    ASSERT_TRUE(WriteFile(dir / "b", "x"));
+    ASSERT_EQ(::symlink("a", (dir / "la").c_str()), 0);
+    ASSERT_EQ(::link((dir / "a").c_str(), (dir / "ha").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", (dir / "dangling").c_str()), 0);
+    struct Case {
+        std::string first, second;
+        int expected;
+    } cases[] = {
+        {dir / "a", dir / "a", 1},
+        {dir / "a", dir / "./a", 1},
+        {dir / "a", dir / "d/../a", 1},
+        {dir / "la", dir / "a", 1},
+        {dir / "ha", dir / "la", 1},
+        {dir / "a", dir / "b", 0},
+        {dir / "a", dir.Path(), 0},
+        {dir / "a", dir / "missing", -1},
+        {dir / "dangling", dir / "gone", -1},
+        {dir / "dangling", dir / "a", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " " + c.second);
+        EXPECT_EQ(KivIsSameFile(c.first.c_str(), c.second.c_str()), c.expected);
+        EXPECT_EQ(KivIsSameFile(c.second.c_str(), c.first.c_str()), c.expected);
+    }
+}
+
+// What is at the target before a copy or a rename of "src" to "dst".
+enum class Occupant { Nothing, File, DanglingLink, LinkToFile, Directory };
+
+void Occupy(const TempDir& iDir, Occupant iOccupant) {
+    const std::string target = iDir / "dst";
+    switch (iOccupant) {
+        case Occupant::Nothing:
+            break;
+        case Occupant::File:
+            ASSERT_TRUE(WriteFile(target, "old"));
+            break;
+        case Occupant::DanglingLink:
+            ASSERT_EQ(::symlink("gone", target.c_str()), 0);
+            break;
+        case Occupant::LinkToFile:
+            ASSERT_TRUE(WriteFile(iDir / "other", "other"));
+            ASSERT_EQ(::symlink("other", target.c_str()), 0);
+            break;
+        case Occupant::Directory:
+            ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+            break;
+    }
+}
+
+// With KivKeepTarget anything at the target, a dangling link included, makes
+// the call fail and stay untouched; with KivReplaceTarget files and links
+// are replaced (a link is not followed), never a directory.
+TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
+    struct Case {
+        const char* what;
+        Occupant occupant;
+        KivTargetMode mode;
+        bool done;
+    } cases[] = {
+        {"keep, nothing", Occupant::Nothing, KivKeepTarget, true},
+        {"keep, file", Occupant::File, KivKeepTarget, false},
+        {"keep, dangling link", Occupant::DanglingLink, KivKeepTarget, false},
+        {"keep, link to a file", Occupant::LinkToFile, KivKeepTarget, false},
+        {"keep, directory", Occupant::Directory, KivKeepTarget, false},
+        {"replace, file", Occupant::File, KivReplaceTarget, true},
+        {"replace, dangling link", Occupant::DanglingLink, KivReplaceTarget, true},
+        {"replace, link to a file", Occupant::LinkToFile, KivReplaceTarget, true},
+        {"replace, directory", Occupant::Directory, KivReplaceTarget, false},
+    };
+    for (bool rename : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(rename ? "rename, " : "copy, ") + c.what);
+            TempDir dir;
+            ASSERT_TRUE(WriteFile(dir / "src", "new"));
+            Occupy(dir, c.occupant);
+            const Entry before = EntryAt(dir / "dst");
+            const std::string from = dir / "src", to = dir / "dst";
+            const int result = rename ? _KivRenameFile(from.c_str(), to.c_str(), c.mode)
+                                      : KivFCopy(from.c_str(), to.c_str(), 1, c.mode);
+            EXPECT_EQ(result, c.done ? 0 : -1);
+            if (c.done) {
+                EXPECT_EQ(EntryAt(dir / "dst").kind, S_IFREG);
+                EXPECT_EQ(ReadFile(dir / "dst"), "new");
+            } else {
+                EXPECT_EQ(EntryAt(dir / "dst"), before);
+            }
+            EXPECT_EQ(EntryAt(dir / "src").kind, rename && c.done ? 0 : S_IFREG);
+            if (c.occupant == Occupant::LinkToFile) {
+                EXPECT_EQ(ReadFile(dir / "other"), "other");
+            }
+            std::set<std::string> names = NamesIn(dir.Path());
+            names.erase("other");
+            names.erase("src");
+            EXPECT_EQ(names, std::set<std::string>{"dst"}) << "no temporary left";
+        }
+    }
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "src", "new"));
+    EXPECT_EQ(KivFCopy((dir / "src").c_str(), (dir / "dst").c_str(), 1, static_cast<KivTargetMode>(2)), -1);
+    EXPECT_EQ(_KivRenameFile((dir / "src").c_str(), (dir / "dst").c_str(), static_cast<KivTargetMode>(-1)),
+              -1);
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"src"});
+}
+
+// The system would let a directory replace an empty directory; the rename
+// refuses, like the file-delete call that cannot remove a directory.
+TEST(KivRenameFile, ADirectoryNeverReplacesAnything) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "from").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(dir / "from/inside", "x"));
+    ASSERT_EQ(::mkdir((dir / "empty").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(dir / "file", "f"));
+    for (const char* target : {"empty", "file"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(_KivRenameFile((dir / "from").c_str(), (dir / target).c_str()), -1);
+        EXPECT_EQ(NamesIn(dir / "from"), std::set<std::string>{"inside"});
+    }
+    EXPECT_TRUE(NamesIn(dir / "empty").empty());
+    EXPECT_EQ(ReadFile(dir / "file"), "f");
+    EXPECT_EQ(_KivRenameFile((dir / "from").c_str(), (dir / "moved").c_str()), 0);
+    EXPECT_EQ(NamesIn(dir / "moved"), std::set<std::string>{"inside"});
+}
+
 TEST(KivRenameFile, ReplacesTheTargetOnOneFileSystem) {
     TempDir dir;
     ASSERT_TRUE(WriteFile(dir / "from", "moved"));
@@ -353,6 +631,95 @@ TEST_F(CrossDevice, UnremovableSourceLeavesBothSides) {
     EXPECT_EQ(ReadFile(to), "old");
     EXPECT_EQ(NamesIn(_tmp.Path()), std::set<std::string>{"to"});
     EXPECT_FALSE(ReadFile("/proc/version").empty());
+}
+
+// A move across file systems keeps what a rename keeps: permission bits,
+// times to the nanosecond, owner and group, and holes.
+TEST_F(CrossDevice, MoveKeepsWhatARenameKeeps) {
+    std::string from = _tmp / "from", to = _shm + "/to";
+    ASSERT_TRUE(MakeSparse(from, kSparseSize));
+    ASSERT_EQ(::chmod(from.c_str(), 0640), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(from.c_str(), 65534, 65534), 0);
+    }
+    const struct timespec times[2] = {{1000000000, 123456789}, {1500000000, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, from.c_str(), times, 0), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(from.c_str(), &before), 0);
+    ASSERT_EQ(_KivRenameFile(from.c_str(), to.c_str()), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(to.c_str(), &after), 0);  // before reading changes the access time
+    ExpectSparseCopy(to, kSparseSize);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_atim.tv_sec, times[0].tv_sec);
+    EXPECT_EQ(after.st_atim.tv_nsec, times[0].tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, times[1].tv_nsec);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(EntryAt(from).kind, 0u);
+}
+
+// A process that may not give the file its owner or group still moves it:
+// EPERM of the change of owner is no failure.
+TEST_F(CrossDevice, OwnerThatCannotBeKeptIsNoFailure) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to prepare a file owned by another user";
+    std::string from = _tmp / "from", to = _shm + "/to";
+    ASSERT_TRUE(WriteFile(from, "data"));
+    ASSERT_EQ(::chown(from.c_str(), 65534, 0), 0);
+    ASSERT_EQ(::chmod(_tmp.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(_shm.c_str(), 0777), 0);
+    EXPECT_EQ(InChild([&] {
+                  if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+                  return _KivRenameFile(from.c_str(), to.c_str()) == 0 ? 0 : 1;
+              }),
+              0);
+    struct stat status;
+    ASSERT_EQ(::stat(to.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u) << "the group the process could not give stays its own";
+    EXPECT_EQ(ReadFile(to), "data");
+    EXPECT_EQ(EntryAt(from).kind, 0u);
+}
+
+TEST_F(CrossDevice, LinksMoveAsLinksAndOtherSourcesAreRefused) {
+    ASSERT_EQ(::symlink("../somewhere/else", (_tmp / "link").c_str()), 0);
+    ASSERT_TRUE(WriteFile(_shm + "/old", "old"));
+    EXPECT_EQ(_KivRenameFile((_tmp / "link").c_str(), (_shm + "/old").c_str()), 0);
+    char text[64] = {};
+    EXPECT_EQ(::readlink((_shm + "/old").c_str(), text, sizeof text - 1), 17);
+    EXPECT_STREQ(text, "../somewhere/else");
+    EXPECT_EQ(EntryAt(_tmp / "link").kind, 0u);
+
+    ASSERT_EQ(::mkfifo((_tmp / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((_tmp / "dir").c_str(), 0755), 0);
+    for (const char* name : {"fifo", "dir"}) {
+        SCOPED_TRACE(name);
+        const std::string from = _tmp / name, to = _shm + "/new";
+        EXPECT_EQ(InChild([&] { return _KivRenameFile(from.c_str(), to.c_str()) == -1 ? 0 : 1; }), 0);
+    }
+    EXPECT_EQ(NamesIn(_tmp.Path()), (std::set<std::string>{"dir", "fifo"}));
+    EXPECT_EQ(NamesIn(_shm), std::set<std::string>{"old"});
+}
+
+TEST_F(CrossDevice, KeepTargetNeverReplaces) {
+    ASSERT_TRUE(WriteFile(_tmp / "file", "new"));
+    ASSERT_EQ(::symlink("text", (_tmp / "link").c_str()), 0);
+    ASSERT_TRUE(WriteFile(_shm + "/file", "old"));
+    ASSERT_EQ(::symlink("gone", (_shm + "/dangling").c_str()), 0);
+    for (const char* source : {"file", "link"}) {
+        for (const char* target : {"file", "dangling"}) {
+            SCOPED_TRACE(std::string(source) + " onto " + target);
+            const std::string to = _shm + "/" + target;
+            const Entry before = EntryAt(to);
+            EXPECT_EQ(_KivRenameFile((_tmp / source).c_str(), to.c_str(), KivKeepTarget), -1);
+            EXPECT_EQ(EntryAt(to), before);
+        }
+    }
+    EXPECT_EQ(ReadFile(_tmp / "file"), "new");
+    EXPECT_EQ(EntryAt(_tmp / "link").kind, S_IFLNK);
+    EXPECT_EQ(NamesIn(_tmp.Path()), (std::set<std::string>{"file", "link"}));
+    EXPECT_EQ(NamesIn(_shm), (std::set<std::string>{"dangling", "file"}));
 }
 
 TEST_F(CrossDevice, DirectoryTargetIsRefusedBeforeAnythingMoves) {
