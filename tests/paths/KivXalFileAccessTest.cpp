@@ -163,6 +163,83 @@ TEST_F(KivXalFileAccess, MovesAndKeepsNamingTheOldPath) {
     EXPECT_EQ(source.MoveTo(target, true), 0);
 }
 
+// One file under two names is the same path: copying or moving it onto
+// itself would lose it (a move of a link onto its file leaves a link to
+// itself; a rename between hard links does nothing yet reports success).
+TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
+    ASSERT_EQ(::mkdir(Path("d").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));
+    ASSERT_EQ(::symlink("a", Path("la").c_str()), 0);
+    ASSERT_EQ(::link(Path("a").c_str(), Path("ha").c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string source, target;
+    } cases[] = {
+        {"link onto its file", Path("la"), Path("a")},
+        {"file onto a link to it", Path("a"), Path("la")},
+        {"hard link onto its twin", Path("ha"), Path("a")},
+        {"another spelling", Path("a"), _tmp.Path() + "/./a"},
+        {"through a parent", Path("d/../a"), Path("a")},
+    };
+    for (const Case& c : cases) {
+        for (bool move : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (move ? ", move" : ", copy"));
+            KivXalFile source = At(c.source);
+            KivXalFile target = At(c.target);
+            EXPECT_EQ(move ? source.MoveTo(target, true) : source.CopyTo(target, true), 0);
+            EXPECT_EQ(kivtest::ReadFile(Path("a")), "data");
+            EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"a", "d", "ha", "la"}));
+            struct stat status;
+            ASSERT_EQ(::lstat(Path("la").c_str(), &status), 0);
+            EXPECT_TRUE(S_ISLNK(status.st_mode));
+            ASSERT_EQ(::stat(Path("a").c_str(), &status), 0);
+            EXPECT_EQ(status.st_nlink, 2u);
+        }
+    }
+}
+
+// Without overwrite a dangling link at the target is a target: the access
+// test does not see it, yet it is neither replaced nor followed.
+TEST_F(KivXalFileAccess, WithoutOverwriteADanglingLinkIsNotReplaced) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("src"), "new"));
+    ASSERT_EQ(::symlink("gone", Path("dst").c_str()), 0);
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        KivXalFile source = At(Path("src"));
+        KivXalFile target = At(Path("dst"));
+        EXPECT_EQ(move ? source.MoveTo(target, false) : source.CopyTo(target, false), -1);
+        struct stat status;
+        ASSERT_EQ(::lstat(Path("dst").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_FALSE(Exists(Path("gone")));
+        EXPECT_EQ(kivtest::ReadFile(Path("src")), "new");
+        EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"dst", "src"}));
+    }
+}
+
+// The file-delete call that overwrite stands for cannot remove a directory:
+// a move onto an existing directory fails whatever the source.
+TEST_F(KivXalFileAccess, AMoveWithOverwriteOntoADirectoryFails) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("file"), "f"));
+    ASSERT_EQ(::mkdir(Path("dir").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::WriteFile(Path("dir/inside"), "x"));
+    ASSERT_EQ(::mkdir(Path("empty").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(Path("full").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::WriteFile(Path("full/kept"), "k"));
+    for (const char* from : {"file", "dir"}) {
+        for (const char* to : {"empty", "full"}) {
+            SCOPED_TRACE(std::string(from) + " onto " + to);
+            KivXalFile source = At(Path(from));
+            KivXalFile target = At(Path(to));
+            EXPECT_EQ(source.MoveTo(target, true), -1);
+            EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"dir", "empty", "file", "full"}));
+            EXPECT_EQ(Listed(Path("dir")), std::set<std::string>{"inside"});
+            EXPECT_TRUE(Listed(Path("empty")).empty());
+            EXPECT_EQ(Listed(Path("full")), std::set<std::string>{"kept"});
+        }
+    }
+}
+
 // /dev/shm and /tmp are distinct file systems on most machines: a rename
 // between them needs the platform's copy fallback.
 TEST_F(KivXalFileAccess, MovesAcrossFileSystems) {
