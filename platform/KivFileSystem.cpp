@@ -1,6 +1,7 @@
 #include "KivFileSystem.h"
 
 #include "internal/KivCopyContent.h"
+#include "internal/KivMoveByCopy.h"
 #include "internal/KivPendingCopy.h"
 #include "internal/KivPlacing.h"
 #include "internal/KivScopedFd.h"
@@ -51,73 +52,11 @@ int SystemDescriptor(unsigned int iFd) {
     return iFd == 0 || iFd - 1 > static_cast<unsigned int>(INT_MAX) ? -1 : static_cast<int>(iFd - 1);
 }
 
-// Nothing but a directory is at iPath (a link to one is not followed).
-bool IsDirectoryEntry(const char* iPath) {
-    struct stat status;
-    return ::lstat(iPath, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // A rename on one file system. A directory never replaces anything: the
 // system would replace an empty directory, which the file-delete call could
 // not remove.
 int RenameInPlace(const char* iFrom, const char* iTo, bool iReplace) {
-    return KivPutInPlace(iFrom, iTo, iReplace && !IsDirectoryEntry(iFrom));
-}
-
-// The text of the link iPath; false when it is not a link.
-bool ReadLink(const char* iPath, std::string* oText) {
-    std::string text(PATH_MAX, '\0');
-    ssize_t length = ::readlink(iPath, &text[0], text.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= text.size()) return false;
-    text.resize(static_cast<std::size_t>(length));
-    *oText = std::move(text);
-    return true;
-}
-
-// Move of a symbolic link across file systems: the link is made again
-// beside iTo, iFrom removed, and the new link renamed into place.
-int MoveLinkByCopy(const char* iFrom, const char* iTo, bool iReplace) {
-    std::string text;
-    const std::string temporary = KivTemporaryNameBeside(iTo);
-    if (IsDirectoryEntry(iTo) || !ReadLink(iFrom, &text) || ::symlink(text.c_str(), temporary.c_str()) != 0)
-        return -1;
-    const bool removed = ::unlink(iFrom) == 0;
-    if (removed && KivPutInPlace(temporary.c_str(), iTo, iReplace) == 0) return 0;
-    if (removed) (void)!::symlink(text.c_str(), iFrom);
-    ::unlink(temporary.c_str());
-    return -1;
-}
-
-// Puts the source back after a move whose last step failed, from the still
-// open source file; never over something that took its name meanwhile.
-void RestoreSource(int iIn, const struct stat& iStatus, const char* iFrom) {
-    KivPendingCopy back;
-    if (back.Write(iIn, iStatus, iFrom, KivKept::Everything)) back.Place(iFrom, false);
-}
-
-// Move of a regular file across file systems: the copy is made beside iTo
-// first, keeping what a rename keeps, then the source is removed, and only
-// then is the copy put in place. A source that cannot be removed thus leaves
-// both files as they were.
-int MoveFileByCopy(const char* iFrom, const char* iTo, bool iReplace) {
-    KivScopedFd in;
-    struct stat status;
-    KivPendingCopy copy;
-    if (IsDirectoryEntry(iTo) || !KivOpenCopySource(iFrom, false, &in, &status) ||
-        !copy.Write(in.Get(), status, iTo, KivKept::Everything) || ::unlink(iFrom) != 0)
-        return -1;
-    if (copy.Place(iTo, iReplace)) return 0;
-    RestoreSource(in.Get(), status, iFrom);
-    return -1;
-}
-
-// A symbolic link moves as a link, as a rename would move it; any other
-// source but a regular file is refused.
-int MoveByCopy(const char* iFrom, const char* iTo, bool iReplace) {
-    struct stat status;
-    if (::lstat(iFrom, &status) != 0) return -1;
-    return S_ISLNK(status.st_mode) ? MoveLinkByCopy(iFrom, iTo, iReplace)
-                                   : MoveFileByCopy(iFrom, iTo, iReplace);
+    return KivPutInPlace(iFrom, iTo, iReplace && !KivIsDirectoryEntry(iFrom));
 }
 
 // True for the two modes; *oReplace tells which.
@@ -196,7 +135,7 @@ int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, K
     bool replace = false;
     if (from == nullptr || to == nullptr || !ReadTargetMode(iMode, &replace)) return -1;
     if (RenameInPlace(from, to, replace) == 0) return 0;
-    return errno == EXDEV ? MoveByCopy(from, to, replace) : -1;
+    return errno == EXDEV ? KivMoveByCopy(from, to, replace) : -1;
 }
 
 int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -26,6 +27,11 @@ int LinkThenUnlink(const char* iFrom, const char* iTo) {
 }
 
 }  // namespace
+
+bool KivIsDirectoryEntry(const char* iPath) {
+    struct stat status;
+    return ::lstat(iPath, &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 std::string KivTemporaryNameBeside(const std::string& iTarget) {
     char uuid[40];

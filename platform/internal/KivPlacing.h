@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Nothing but a directory is at iPath (a link to one is not followed).
+bool KivIsDirectoryEntry(const char* iPath);
+
 // A fresh hidden name in the directory of iTarget (".kiv-<uuid>.tmp"). The
 // random part keeps it from being guessed in advance; create it with O_EXCL
 // all the same.

@@ -9,26 +9,14 @@
 class KivScopedFd {
 public:
     KivScopedFd() = default;
-    explicit KivScopedFd(int iFd) : _fd(iFd) {}
     KivScopedFd(const KivScopedFd&) = delete;
     KivScopedFd& operator=(const KivScopedFd&) = delete;
-    KivScopedFd(KivScopedFd&& ioOther) noexcept : _fd(ioOther.Release()) {}
-    KivScopedFd& operator=(KivScopedFd&& ioOther) noexcept {
-        if (this != &ioOther) Reset(ioOther.Release());
-        return *this;
-    }
     ~KivScopedFd() { Close(); }
 
     int Get() const { return _fd; }
     bool IsOpen() const { return _fd >= 0; }
-    // Gives the descriptor up without closing it.
-    int Release() {
-        int fd = _fd;
-        _fd = -1;
-        return fd;
-    }
     // Closes the held descriptor and takes iFd.
-    void Reset(int iFd = -1) {
+    void Reset(int iFd) {
         Close();
         _fd = iFd;
     }
