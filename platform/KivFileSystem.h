@@ -41,7 +41,8 @@ KIVXAL_EXPORT int KivFClose(unsigned int iFd);
 ///   target a dangling link, Keep      => -1, link untouched
 ///   target a directory                => -1, both modes
 /// With KivKeepTarget the test and the placing are one step: a target that
-/// appears while the copy is written is not replaced either.
+/// appears while the copy is written is not replaced either. Any other value
+/// fails.
 enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
 
 /// Copies the regular file iFrom (links followed) to iTo, keeping its read,
@@ -65,13 +66,13 @@ KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
 /// 1 one file, 0 two files, -1 when either cannot be examined.
 KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecond);
 /// Renames iFrom to iTo; iMode as for KivFCopy (a directory replaces nothing
-/// either). Across file systems a regular file is copied, keeping its
-/// permission bits, times, holes and, where the process may set them, owner
-/// and group, then removed; a symbolic link is made again as a link; any
-/// other source fails before anything changes. Such a move is all or
-/// nothing: the copy is made beside iTo, iFrom removed, and only then is the
-/// copy put in place, so a source that cannot be removed leaves iTo as it was.
-/// 0 done, -1 failure.
+/// either). Across file systems a regular file is copied, keeping its read,
+/// write and execute bits, its access and modification times, its holes and,
+/// where the process may set them, its owner and group, then removed; a
+/// symbolic link is made again as a link; any other source fails before
+/// anything changes. Such a move is all or nothing: the copy is made beside
+/// iTo, iFrom removed, and only then is the copy put in place, so a source
+/// that cannot be removed leaves iTo as it was. 0 done, -1 failure.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,
                                  KivTargetMode iMode = KivReplaceTarget);
 /// Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
