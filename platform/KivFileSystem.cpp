@@ -226,3 +226,10 @@ int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
     const char* path = iPath != nullptr ? KivSystemPath(*iPath) : nullptr;
     return path != nullptr && oStat != nullptr && ::stat(path, oStat) == 0 ? 0 : -1;
 }
+
+int KivFileSize(const KivUnicodeString& iPath, unsigned long long* oSize) {
+    struct stat status;
+    if (oSize == nullptr || KivFileStat(&iPath, &status, 0) != 0) return -1;
+    *oSize = static_cast<unsigned long long>(status.st_size);
+    return 0;
+}
