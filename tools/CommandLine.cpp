@@ -172,9 +172,14 @@ int EndOfOptions(int iArgc, char** iArgv) {
     return -1;
 }
 
+const OptionSpec* FindLetter(char iLetter) {
+    for (const OptionSpec& option : kOptions)
+        if (option.name[0] == iLetter && option.name[1] == '\0') return &option;
+    return nullptr;
+}
+
 bool IsFlag(char iLetter) {
-    const char name[2] = {iLetter, '\0'};
-    const OptionSpec* option = FindOption(name);
+    const OptionSpec* option = FindLetter(iLetter);
     return option && option->value == nullptr;
 }
 
@@ -185,9 +190,8 @@ bool CheckToken(const char* iToken) {
     for (const char* letter = iToken + 1; *letter && grouped; ++letter) grouped = IsFlag(*letter);
     if (grouped) return true;
     for (const char* letter = iToken + 1; *letter && iToken[1] != '\0'; ++letter) {
-        const char name[2] = {*letter, '\0'};
-        if (FindOption(name) && !IsFlag(*letter))
-            return Refuse(std::string(iToken) + ": -" + name + " takes a value and cannot be grouped");
+        if (FindLetter(*letter) && !IsFlag(*letter))
+            return Refuse(std::string(iToken) + ": -" + *letter + " takes a value and cannot be grouped");
     }
     return Refuse(std::string("unknown option ") + iToken);
 }
