@@ -122,12 +122,14 @@ TEST(KivxalFindKindTest, KindColumnNamesTheExecutableWidth) {
     ASSERT_TRUE(kivtest::WriteFile(folder / "w64.exe.txt", PortableExecutable(0x02)));
     const auto result = Kivxal({"find", "-l", folder.Path()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(Sorted(result.out), (std::vector<std::string>{
-                                      "   19  o " + std::string(26, ' ') + (folder / "notpe.exe"),
-                                      "   90  o 32-bit Windows executable " + (folder / "w32.exe"),
-                                      "   90  o 64-bit Windows executable " + (folder / "W64.DLL"),
-                                      "   90  o " + std::string(26, ' ') + (folder / "w64.exe.txt"),
-                                  }));
+    std::vector<std::string> expected = {
+        "   19  o " + std::string(26, ' ') + (folder / "notpe.exe"),
+        "   90  o 32-bit Windows executable " + (folder / "w32.exe"),
+        "   90  o 64-bit Windows executable " + (folder / "W64.DLL"),
+        "   90  o " + std::string(26, ' ') + (folder / "w64.exe.txt"),
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(result.out), expected);
 }
 
 // Plain output gives names byte for byte; the table escapes control
