@@ -37,18 +37,22 @@ void AppendC0(unsigned char iByte, std::string& ioOut) {
 void AppendEscaped(const KivUnicodeString& iText, std::string& ioOut) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(iText.ConvertToChar());
     const std::size_t size = iText.GetLengthInBytes();
+    std::size_t plain = 0;  // start of the bytes not yet appended
     for (std::size_t i = 0; i < size; ++i) {
-        if (IsC0(bytes[i])) {
+        const bool c0 = IsC0(bytes[i]);
+        if (!c0 && !IsC1(bytes + i, size - i)) continue;
+        ioOut.append(reinterpret_cast<const char*>(bytes) + plain, i - plain);
+        if (c0) {
             AppendC0(bytes[i], ioOut);
-        } else if (IsC1(bytes + i, size - i)) {
+        } else {
             char code[8];
             std::snprintf(code, sizeof code, "\\u%04x", bytes[i + 1]);
             ioOut += code;
             ++i;
-        } else {
-            ioOut += static_cast<char>(bytes[i]);
         }
+        plain = i + 1;
     }
+    ioOut.append(reinterpret_cast<const char*>(bytes) + plain, size - plain);
 }
 
 KivUnicodeString Escaped(const KivUnicodeString& iText) {

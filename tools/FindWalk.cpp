@@ -50,18 +50,12 @@ bool FindWalk::Run(const KivUnicodeString& iTop, const KivXalFile::FoundFile& iF
     return true;
 }
 
-// Opens iPath to learn whether it can be read and which directory it is;
-// pushes it on the branch when it can and is not on it already.
+// Pushes iPath on the branch unless it is on it already. A directory whose
+// identity is unknown is pushed too: its search then tells what is wrong.
 bool FindWalk::Enter(const KivUnicodeString& iPath) {
-    _KivDirectory directory;
-    errno = 0;
-    if (KivOpenDirectory(iPath, &directory) != 0) {
-        Report(iPath, errno != 0 ? std::strerror(errno) : "cannot be opened");
-        return false;
-    }
     Identity identity;
-    directory.GetIdentity(&identity.device, &identity.inode);
-    if (IsOnBranch(identity, iPath)) return false;
+    if (KivFileSize(iPath, nullptr, &identity.device, &identity.inode) == 0 && IsOnBranch(identity, iPath))
+        return false;
     _branch.push_back(Level{iPath, identity, {}, 0});
     return true;
 }
@@ -94,12 +88,16 @@ bool FindWalk::ReadLevel(const KivXalFile::FoundFile& iFound) {
     return going;
 }
 
-// The library could not read a directory that opened a moment before (it
-// was removed, or its name reads differently as a path).
+// The library writes a line when it cannot read a directory; the system's
+// reason comes from opening the directory again (the platform's open leaves
+// the system's error in errno).
 void FindWalk::ReportConsoleLines(const KivUnicodeString& iPath) {
     if (_console.str().empty()) return;
     _console.str(std::string());
-    Report(iPath, "cannot be read");
+    _KivDirectory directory;
+    errno = 0;
+    const bool opens = KivOpenDirectory(iPath, &directory) == 0;
+    Report(iPath, !opens && errno != 0 ? std::strerror(errno) : "cannot be read");
 }
 
 void FindWalk::Report(const KivUnicodeString& iPath, const char* iReason) {

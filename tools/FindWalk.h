@@ -26,6 +26,7 @@ public:
     bool HadErrors() const { return _errors; }
 
 private:
+    // Device and inode; all zero when unknown, which no directory has.
     struct Identity {
         unsigned long long device = 0;
         unsigned long long inode = 0;
