@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,32 @@ void AppendPadded(std::string& ioRow, const KivUnicodeString& iText, std::size_t
     if (!iRight) ioRow.append(fill, ' ');
 }
 
+// The size texts of the library, kept for sizes met before: sizes repeat
+// (small files above all), and formatting one costs more than its status.
+// One slot per value of the size's low bits.
+class SizeTexts {
+public:
+    SizeTexts() : _slots(kSlots) {}
+    const KivUnicodeString& Of(unsigned long long iSize) {
+        Slot& slot = _slots[iSize % kSlots];
+        if (!slot.filled || slot.size != iSize) {
+            slot.text = KivXalTraces::GetSizeWithUnit(static_cast<double>(iSize), nullptr);
+            slot.size = iSize;
+            slot.filled = true;
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 8192;
+    struct Slot {
+        bool filled = false;
+        unsigned long long size = 0;
+        KivUnicodeString text;
+    };
+    std::vector<Slot> _slots;
+};
+
 // Size (right-aligned), kind and path, in columns of fixed width, so that
 // each row is written as soon as its file is found.
 class LongRow {
@@ -87,8 +114,7 @@ public:
         unsigned long long size = 0;
         const bool known = KivFileSize(iPath, &size) == 0;
         _row.clear();
-        AppendPadded(_row, known ? KivXalTraces::GetSizeWithUnit(static_cast<double>(size), nullptr) : "?",
-                     kSizeWidth, true);
+        AppendPadded(_row, known ? _sizes.Of(size) : KivUnicodeString("?"), kSizeWidth, true);
         _row += ' ';
         AppendPadded(_row, BinaryKind(iPath), kKindWidth, false);
         _row += ' ';
@@ -99,6 +125,7 @@ public:
 
 private:
     const char _end;
+    SizeTexts _sizes;
     std::string _row;
 };
 
