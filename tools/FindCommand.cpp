@@ -11,6 +11,7 @@
 #include "KivXalFile.h"
 #include "KivXalTraces.h"
 
+#include <unistd.h>
 #include <climits>
 #include <string>
 #include <vector>
@@ -134,9 +135,11 @@ class FoundSink {
 public:
     FoundSink(const FindOptions& iOptions, ToolOutput& ioOut)
         : _out(ioOut), _long(iOptions.longListing), _end(iOptions.end), _row(iOptions.end) {
-        _out.SetBeforeWrite([this] { _count.Clear(); });
+        // Results on the same terminal as the count: the count's line goes first.
+        if (isatty(STDOUT_FILENO) == 1) _out.SetBeforeWrite([this] { _count.Clear(); });
     }
     ~FoundSink() {
+        _count.Clear();
         _out.Flush();
         _out.SetBeforeWrite(nullptr);
     }
