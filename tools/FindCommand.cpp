@@ -45,11 +45,13 @@ int ReadOptions(CommandLine& ioLine, FindOptions& oOptions) {
     return ExitDone;
 }
 
+// Anything that exists and is no directory (a file, a FIFO, a device) is
+// "not a directory".
 int CheckDirectory(const KivUnicodeString& iDirectory) {
-    const KivXalFile::KivXalFileDesc kind = KivXalFile::IsExisting(iDirectory);
-    if (kind == KivXalFile::Dir) return ExitDone;
+    if (KivXalFile::IsExisting(iDirectory) == KivXalFile::Dir) return ExitDone;
+    const bool exists = KivFileSize(iDirectory, nullptr) == 0;
     Diagnose(std::string(Escaped(iDirectory).ConvertToChar()) + ": " +
-             (kind == KivXalFile::File ? "not a directory" : "No such file or directory"));
+             (exists ? "not a directory" : "No such file or directory"));
     return ExitUsage;
 }
 

@@ -181,7 +181,9 @@ TEST_F(KivxalFindTest, OperandThatIsNoDirectoryExitsTwo) {
     } cases[] = {{_tree / "missing", "No such file or directory"},
                  {_tree / "dangling.h", "No such file or directory"},
                  {_tree / "a.h", "not a directory"},
-                 {_tree / "link.h", "not a directory"}};
+                 {_tree / "link.h", "not a directory"},
+                 {_tree / "fifo.h", "not a directory"},
+                 {"/dev/null", "not a directory"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const auto result = Kivxal({"find", c.path});
