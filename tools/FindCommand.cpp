@@ -156,6 +156,7 @@ public:
         return _out.Write(row.data(), row.size());
     }
     std::size_t Found() const { return _found; }
+    void ClearCount() { _count.Clear(); }
 
 private:
     ToolOutput& _out;
@@ -172,8 +173,8 @@ int RunFind(CommandLine& ioLine, ToolOutput& ioOut) {
     FindOptions options;
     if (int failed = ReadOptions(ioLine, options)) return failed;
     if (int failed = CheckDirectory(options.directory)) return failed;
-    FindWalk walk(options.byText ? &options.text : nullptr, options.levels);
     FoundSink sink(options, ioOut);
+    FindWalk walk(options.byText ? &options.text : nullptr, options.levels, [&sink] { sink.ClearCount(); });
     walk.Run(options.directory, [&sink](const KivUnicodeString& iPath) { return sink.Take(iPath); });
     return sink.Found() == 0 || walk.HadErrors() ? ExitNothingFound : ExitDone;
 }

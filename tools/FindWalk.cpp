@@ -32,8 +32,8 @@ private:
 
 }  // namespace
 
-FindWalk::FindWalk(const KivUnicodeString* iText, long long iMaxLevels)
-    : _text(iText), _maxLevels(iMaxLevels) {}
+FindWalk::FindWalk(const KivUnicodeString* iText, long long iMaxLevels, std::function<void()> iBeforeReport)
+    : _text(iText), _maxLevels(iMaxLevels), _beforeReport(std::move(iBeforeReport)) {}
 
 bool FindWalk::Run(const KivUnicodeString& iTop, const KivXalFile::FoundFile& iFound) {
     const ConsoleSwap swap(&_console);
@@ -102,5 +102,6 @@ void FindWalk::ReportConsoleLines(const KivUnicodeString& iPath) {
 
 void FindWalk::Report(const KivUnicodeString& iPath, const char* iReason) {
     _errors = true;
+    _beforeReport();
     Diagnose(std::string(Escaped(iPath).ConvertToChar()) + ": " + iReason);
 }

@@ -11,6 +11,7 @@
 #include "KivUnicodeString.h"
 #include "KivXalFile.h"
 
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -18,7 +19,8 @@ class FindWalk {
 public:
     // iText: keep only the files whose name holds it (null: every file).
     // iMaxLevels: how far below the top directory to go; negative: no limit.
-    FindWalk(const KivUnicodeString* iText, long long iMaxLevels);
+    // iBeforeReport runs before each report (a live count clears its line).
+    FindWalk(const KivUnicodeString* iText, long long iMaxLevels, std::function<void()> iBeforeReport);
 
     // Hands every file below iTop to iFound; false when iFound stopped the walk.
     bool Run(const KivUnicodeString& iTop, const KivXalFile::FoundFile& iFound);
@@ -48,6 +50,7 @@ private:
 
     const KivUnicodeString* _text;
     const long long _maxLevels;
+    const std::function<void()> _beforeReport;
     std::vector<Level> _branch;
     bool _errors = false;
     // What the library writes on standard output about a directory it cannot
