@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -276,6 +277,58 @@ TEST_F(KivxalFindTest, UnreadableTopDirectoryExitsOne) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "kivxal: " + (_tree / "two") + ": Permission denied\n");
     ::chmod((_tree / "two").c_str(), 0755);
+}
+
+// Nested folders "d", made relative to each other (a path of that length
+// could not be made whole); a file "f<level>" at each level of iFiles.
+bool MakeNested(const std::string& iTop, int iLevels, const std::vector<int>& iFiles) {
+    int folder = ::open(iTop.c_str(), O_RDONLY | O_DIRECTORY);
+    bool made = folder >= 0;
+    for (int level = 1; made && level <= iLevels; ++level) {
+        const int below =
+            ::mkdirat(folder, "d", 0755) == 0 ? ::openat(folder, "d", O_RDONLY | O_DIRECTORY) : -1;
+        ::close(folder);
+        folder = below;
+        made = folder >= 0;
+        if (made && std::find(iFiles.begin(), iFiles.end(), level) != iFiles.end()) {
+            const int file =
+                ::openat(folder, ("f" + std::to_string(level)).c_str(), O_WRONLY | O_CREAT, 0644);
+            made = file >= 0 && ::close(file) == 0;
+        }
+    }
+    if (folder >= 0) ::close(folder);
+    return made;
+}
+
+std::string Nested(const std::string& iTop, int iLevels) {
+    std::string path = iTop;
+    for (int level = 1; level <= iLevels; ++level) path += "/d";
+    return path;
+}
+
+TEST(KivxalFindDeepTest, LevelsCountDeepDown) {
+    kivtest::TempDir folder;
+    ASSERT_TRUE(MakeNested(folder.Path(), 160, {150, 160}));
+    const std::string f150 = Nested(folder.Path(), 150) + "/f150";
+    const std::string f160 = Nested(folder.Path(), 160) + "/f160";
+    EXPECT_EQ(Sorted(Kivxal({"find", folder.Path()}).out),
+              (std::vector<std::string>{f160, f150}));  // "d/" sorts before "f"
+    EXPECT_EQ(Kivxal({"find", "-d", "150", folder.Path()}).out, f150 + "\n");
+    EXPECT_EQ(Kivxal({"find", "-d", "149", folder.Path()}).exitCode, 1);
+}
+
+// Past the longest path the system takes, the folder is reported and the
+// files above it are still listed.
+TEST(KivxalFindDeepTest, PathsTooLongAreReported) {
+    kivtest::TempDir folder;
+    ASSERT_TRUE(MakeNested(folder.Path(), 2100, {10, 2100}));
+    const auto result = Kivxal({"find", folder.Path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, Nested(folder.Path(), 10) + "/f10\n");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    const std::string reason = ": File name too long\n";
+    EXPECT_EQ(result.err.rfind("kivxal: " + folder.Path() + "/d/d/", 0), 0u);
+    EXPECT_EQ(result.err.substr(result.err.size() - reason.size()), reason);
 }
 
 }  // namespace
