@@ -22,8 +22,6 @@ public:
     // What the line asks for: a command's run, its help or the version.
     bool WantsHelp();
     bool WantsVersion();
-    // The command named, or null (help or version alone).
-    const CommandSpec* Command() const { return _command; }
     // Runs the command; the exit code.
     int Run(ToolOutput& ioOut);
     // The usage of the command named, or the whole usage.
