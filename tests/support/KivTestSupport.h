@@ -146,6 +146,7 @@ inline std::string SelfPath() {
 struct ChildSettings {
     bool asNobody = false;         // drop to the user nobody before the program starts
     std::string stdoutPath;        // standard output goes to this file (e.g. /dev/full) instead of a pipe
+    bool brokenPipe = false;       // standard output is a pipe nobody reads, and SIGPIPE is ignored
     std::string workingDirectory;  // the child's current directory, when not empty
     int timeLimitSeconds = 60;     // then the child is killed (exitCode -1)
 };
@@ -166,8 +167,16 @@ inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const Chi
         return result;
     }
     const int outFile = iSettings.stdoutPath.empty() ? -1 : ::open(iSettings.stdoutPath.c_str(), O_WRONLY);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    if (iSettings.brokenPipe) {
+        close(outPipe[0]);  // before the child starts: its first write fails
+        fds[0].fd = -1;
+        open = 1;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
+        if (iSettings.brokenPipe) signal(SIGPIPE, SIG_IGN);
         dup2(outFile >= 0 ? outFile : outPipe[1], 1);
         dup2(errPipe[1], 2);
         close(outPipe[0]);
@@ -181,9 +190,7 @@ inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const Chi
     if (outFile >= 0) close(outFile);
     close(outPipe[1]);
     close(errPipe[1]);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
     const time_t deadline = time(nullptr) + iSettings.timeLimitSeconds;
     bool killed = false;
     while (pid > 0 && open > 0 && !killed) {
@@ -201,7 +208,7 @@ inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const Chi
         }
         if (time(nullptr) > deadline) killed = kill(pid, SIGKILL) == 0;
     }
-    close(outPipe[0]);
+    if (!iSettings.brokenPipe) close(outPipe[0]);
     close(errPipe[0]);
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && !killed)

@@ -149,6 +149,21 @@ TEST(KivxalCommandLineTest, WriteErrorsExitOne) {
     }
 }
 
+// With SIGPIPE ignored, a reader that went away is a write error too.
+TEST(KivxalCommandLineTest, ClosedPipeIsAWriteError) {
+    kivtest::TempDir folder;
+    ASSERT_TRUE(kivtest::WriteFile(folder / "a.txt", ""));
+    kivtest::ChildSettings closed;
+    closed.brokenPipe = true;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"find", folder.Path()}, {"size", "1"}, {"--help"}}) {
+        SCOPED_TRACE(Joined(args));
+        const auto result = Kivxal(args, closed);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "kivxal: standard output: Broken pipe\n");
+    }
+}
+
 // A long result fails at its first block: one report, and the walk stops.
 TEST(KivxalCommandLineTest, WriteErrorOfALongSearchIsReportedOnce) {
     kivtest::TempDir folder;
