@@ -142,3 +142,13 @@ int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
     const char* path = iPath != nullptr ? KivSystemPath(*iPath) : nullptr;
     return path != nullptr && oStat != nullptr && ::stat(path, oStat) == 0 ? 0 : -1;
 }
+
+int KivFileSize(const KivUnicodeString& iPath, unsigned long long* oSize, unsigned long long* oDevice,
+                unsigned long long* oInode) {
+    struct stat status;
+    if (KivFileStat(&iPath, &status, 0) != 0) return -1;
+    if (oSize != nullptr) *oSize = static_cast<unsigned long long>(status.st_size);
+    if (oDevice != nullptr) *oDevice = static_cast<unsigned long long>(status.st_dev);
+    if (oInode != nullptr) *oInode = static_cast<unsigned long long>(status.st_ino);
+    return 0;
+}

@@ -131,4 +131,16 @@ KIVXAL_EXPORT int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int
 /// Returns 0, or -1 when the result does not fit (oOut then holds "").
 KIVXAL_EXPORT int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize);
 
+/// Size in bytes of what iPath names, following links, and when asked the
+/// device and inode that tell it from every other file. 0 done (the outputs
+/// given are set), -1 failure (none is touched); each output may be null:
+///   a regular file of 20000 bytes        => 0, size 20000
+///   a link to that file                  => 0, size 20000, the file's device and inode
+///   an empty file                        => 0, size 0
+///   a directory                          => 0, the size the system gives it
+///   a missing path, a dangling link      => -1
+///   a path holding a NUL                 => -1
+KIVXAL_EXPORT int KivFileSize(const KivUnicodeString& iPath, unsigned long long* oSize,
+                              unsigned long long* oDevice = nullptr, unsigned long long* oInode = nullptr);
+
 #endif

@@ -1,31 +1,31 @@
-// kivxal devpath PATH [-e tst|parent] [-p MASK]: the parts of a path around
+// kivxal devpath [-e tst|parent] [-p MASK] PATH: the parts of a path around
 // its nearest .tst directory.
+#include "CommandLine.h"
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
 #include "KivXalStringSplitter.h"
 
+#include <climits>
 #include <string>
 
 namespace {
-constexpr long kWholePath = dpAbove | dpElement | dpBelow;
+constexpr long long kWholePath = dpAbove | dpElement | dpBelow;
 }
 
-int RunDevPath(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperands) {
-    if (iOperands.Size() != 1) return Fail("devpath takes one PATH", true);
-    bool error = false;
+int RunDevPath(CommandLine& ioLine, ToolOutput& ioOut) {
     KivUnicodeString element("tst");
-    GetOptionValue(ioArgs, "e", element, error);
-    if (error || (element != "tst" && element != "parent")) return Fail("-e takes tst or parent", true);
+    ioLine.Value("e", element);
+    if (element != "tst" && element != "parent") return UsageError("-e takes tst or parent");
     KivUnicodeString maskText;
-    long mask = kWholePath;
-    if (GetOptionValue(ioArgs, "p", maskText, error) && !ParseInt(maskText, 0, mask))
-        return Fail(std::string("-p needs a MASK of 0 or more, not ") + maskText.ConvertToChar());
-    if (error) return Fail("-p needs one MASK", true);
+    long long mask = kWholePath;
+    if (ioLine.Value("p", maskText) && !ParseWhole(maskText, 0, INT_MAX, mask))
+        return UsageError(std::string("-p needs a MASK from 0 to ") + std::to_string(INT_MAX) + ", not " +
+                          maskText.ConvertToChar());
     const KivXalDevPathElement which = element == "parent" ? dpTstParent : dpTstDir;
     const KivUnicodeString parts =
-        KivXalStringSplitter::SplitDevPath(iOperands[1], which, static_cast<int>(mask));
+        KivXalStringSplitter::SplitDevPath(ioLine.Operands()[1], which, static_cast<int>(mask));
     if (parts.IsEmpty()) return ExitNothingFound;
-    PrintLine(parts);
+    ioOut.Line(parts);
     return ExitDone;
 }

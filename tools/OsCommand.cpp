@@ -4,10 +4,9 @@
 
 #include "KivXalOS.h"
 
-int RunOs(KivXalMainArgs&, const KivListValKivUnicodeString& iOperands) {
-    if (iOperands.Size() != 0) return Fail("os takes no operand", true);
-    PrintLine(KivXalOS::Dump());
+int RunOs(CommandLine&, ToolOutput& ioOut) {
+    ioOut.Line(KivXalOS::Dump());
     const char* code = KivXalOS::GetCurrentOSDir();
-    PrintLine(KivUnicodeString("OS directory code (TolkOS_Runtime): ") + (code ? code : "(not set)"));
+    ioOut.Line(KivUnicodeString("OS directory code (TolkOS_Runtime): ") + (code ? code : "(not set)"));
     return ExitDone;
 }

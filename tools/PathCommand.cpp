@@ -1,11 +1,17 @@
 // kivxal path PATH...: how each path decomposes and normalises.
+#include "CommandLine.h"
+#include "ControlEscape.h"
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
 #include "KivXalFile.h"
 #include "KivXalTableDump.h"
 
+#include <string>
+
 namespace {
+
+constexpr int kColumns = 6;
 
 const char* KindName(KivXalFile::KivXalFileDesc iKind) {
     switch (iKind) {
@@ -18,27 +24,43 @@ const char* KindName(KivXalFile::KivXalFileDesc iKind) {
     }
 }
 
-void AddRow(KivXalTableDump& ioTable, const KivUnicodeString* iCells, int iCount) {
+// One row; cells are escaped, so that no text breaks the table's rows.
+void AddRow(KivXalTableDump& ioTable, const KivUnicodeString (&iCells)[kColumns]) {
     if (ioTable.GetNbRows() > 1 || !ioTable.GetColumn(1).IsEmpty()) ioTable.NextRow();
-    for (int column = 1; column <= iCount; ++column) ioTable.AddToColumn(column, iCells[column - 1]);
+    for (int column = 1; column <= kColumns; ++column)
+        ioTable.AddToColumn(column, Escaped(iCells[column - 1]));
+}
+
+// The table's lines without the spaces that pad and separate their last cell.
+void WriteTable(const KivXalTableDump& iTable, ToolOutput& ioOut) {
+    const KivUnicodeString dump = iTable.Dump();
+    const std::string text(dump.ConvertToChar(), dump.GetLengthInBytes());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t kept = end;
+        while (kept > start && text[kept - 1] == ' ') --kept;
+        ioOut.Write(text.data() + start, kept - start);
+        ioOut.Put('\n');
+        start = end + 1;
+    }
 }
 
 }  // namespace
 
-int RunPath(KivXalMainArgs&, const KivListValKivUnicodeString& iOperands) {
-    if (iOperands.Size() == 0) return Fail("path takes at least one PATH", true);
+int RunPath(CommandLine& ioLine, ToolOutput& ioOut) {
     KivXalTableDump table;
-    for (int column = 2; column <= 6; ++column) table.AddColumn(KivXalTableDump::aLeft);
-    const KivUnicodeString header[] = {"directory", "name", "extension", "separator", "normalised", "kind"};
-    AddRow(table, header, 6);
-    for (int i = 1; i <= iOperands.Size(); ++i) {
-        const KivXalFile path(iOperands[i]);
+    for (int column = 2; column <= kColumns; ++column) table.AddColumn(KivXalTableDump::aLeft);
+    AddRow(table, {"directory", "name", "extension", "separator", "normalised", "kind"});
+    const KivListValKivUnicodeString& operands = ioLine.Operands();
+    for (int i = 1; i <= operands.Size(); ++i) {
+        const KivXalFile path(operands[i]);
         KivXalFile normalised(path);
         const KivXalFile::KivXalFileDesc kind = normalised.Normalize();
-        const KivUnicodeString cells[] = {
-            path.Get(1), path.Get(2), path.Get(4), path.GetDirSeparator(), normalised.Get(7), KindName(kind)};
-        AddRow(table, cells, 6);
+        AddRow(table, {path.Get(1), path.Get(2), path.Get(4), path.GetDirSeparator(), normalised.Get(7),
+                       KindName(kind)});
     }
-    PrintLine(table.Dump());
+    WriteTable(table, ioOut);
     return ExitDone;
 }

@@ -1,18 +1,18 @@
-// The commands of the kivxal program. Each receives the parsed command line
-// and its operands (the words after the command) and returns the exit code.
+// The commands of the kivxal program. Each receives its parsed command line
+// and the program's standard output and returns the exit code.
 #ifndef ToolCommands_h
 #define ToolCommands_h
 
-#include "KivCollections.h"
-#include "KivXalMainArgs.h"
+class CommandLine;
+class ToolOutput;
 
 // Exit codes of the program.
 enum ToolExit { ExitDone = 0, ExitNothingFound = 1, ExitUsage = 2 };
 
-int RunFind(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperands);
-int RunPath(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperands);
-int RunDevPath(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperands);
-int RunOs(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperands);
-int RunSize(KivXalMainArgs& ioArgs, const KivListValKivUnicodeString& iOperands);
+int RunFind(CommandLine& ioLine, ToolOutput& ioOut);
+int RunPath(CommandLine& ioLine, ToolOutput& ioOut);
+int RunDevPath(CommandLine& ioLine, ToolOutput& ioOut);
+int RunOs(CommandLine& ioLine, ToolOutput& ioOut);
+int RunSize(CommandLine& ioLine, ToolOutput& ioOut);
 
 #endif

@@ -2,58 +2,61 @@
 
 #include "ToolCommands.h"
 
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 namespace {
+constexpr std::size_t kBlock = 64 * 1024;
 
-const char kUsage[] =
-    "usage: kivxal find DIR [-n TEXT] [-d DEPTH] [-l]   regular files below DIR\n"
-    "       kivxal path PATH...                        how paths decompose\n"
-    "       kivxal devpath PATH [-e tst|parent] [-p MASK]  parts around a .tst directory\n"
-    "       kivxal os                                  the OS table\n"
-    "       kivxal size BYTES...                       sizes with units\n"
-    "       kivxal -h                                  this text\n"
-    "find: -n keeps names holding TEXT, -d enters DEPTH levels (default: all),\n"
-    "      -l lists size, 32/64-bit kind of .exe/.dll files, and path.\n"
-    "exit: 0 done, 1 nothing found, 2 usage error or missing directory.\n";
-
+// Writes the whole block; the system's error is left in errno on failure.
+bool WriteAll(const char* iBytes, std::size_t iSize) {
+    while (iSize > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, iBytes, iSize);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        iBytes += written;
+        iSize -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 }  // namespace
 
-void PrintLine(const KivUnicodeString& iText) {
-    std::fwrite(iText.ConvertToChar(), 1, iText.GetLengthInBytes(), stdout);
-    std::fputc('\n', stdout);
-}
+ToolOutput::ToolOutput() : _buffer(kBlock) {}
 
-int Fail(const std::string& iMessage, bool iWithUsage) {
-    std::fprintf(stderr, "kivxal: %s\n", iMessage.c_str());
-    if (iWithUsage) std::fputs(kUsage, stderr);
-    return ExitUsage;
-}
-
-void PrintUsage() {
-    std::fputs(kUsage, stdout);
-}
-
-bool GetOptionValue(KivXalMainArgs& ioArgs, const char* iName, KivUnicodeString& oValue, bool& oError) {
-    int count = 0;
-    if (!ioArgs.IsArgSet(iName, count)) return false;
-    KivListValKivUnicodeString values;
-    if (count != 1 || !ioArgs.GetArgValues(iName, values)) {
-        oError = true;
-        return false;
+bool ToolOutput::Write(const char* iBytes, std::size_t iSize) {
+    while (!_failed && iSize > 0) {
+        if (_used == _buffer.size() && !Flush()) break;
+        const std::size_t room = std::min(iSize, _buffer.size() - _used);
+        std::memcpy(_buffer.data() + _used, iBytes, room);
+        _used += room;
+        iBytes += room;
+        iSize -= room;
     }
-    oValue = values[1];
-    return true;
+    return !_failed;
 }
 
-bool ParseInt(const KivUnicodeString& iText, long iMinimum, long& oValue) {
-    const char* text = iText.ConvertToChar();
-    char* end = nullptr;
+bool ToolOutput::Flush() {
+    if (_failed || _used == 0) return !_failed;
+    if (_beforeWrite) _beforeWrite();
     errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || value < iMinimum) return false;
-    oValue = value;
-    return true;
+    if (!WriteAll(_buffer.data(), _used)) {
+        _failed = true;
+        Diagnose(std::string("standard output: ") + (errno != 0 ? std::strerror(errno) : "write failed"));
+    }
+    _used = 0;
+    return !_failed;
+}
+
+void Diagnose(const std::string& iMessage) {
+    const std::string line = "kivxal: " + iMessage + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int UsageError(const std::string& iMessage) {
+    Diagnose(iMessage);
+    std::fputs("try 'kivxal --help'\n", stderr);
+    return ExitUsage;
 }

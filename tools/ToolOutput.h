@@ -1,25 +1,47 @@
-// Output helpers of the kivxal program: results on standard output, one-line
-// messages on standard error, the usage text, and option values.
+// Output of the kivxal program: results on standard output through one large
+// buffer, diagnostics on standard error.
 #ifndef ToolOutput_h
 #define ToolOutput_h
 
 #include "KivUnicodeString.h"
-#include "KivXalMainArgs.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
-// Writes iText and a line end to standard output.
-void PrintLine(const KivUnicodeString& iText);
-// Writes "kivxal: <message>" to standard error and returns ExitUsage;
-// with iWithUsage the usage text follows.
-int Fail(const std::string& iMessage, bool iWithUsage = false);
-// Writes the usage text to standard output.
-void PrintUsage();
+// Standard output, written in large blocks. The first failed write is
+// reported on standard error; every later write is dropped.
+class ToolOutput {
+public:
+    ToolOutput();
+    ToolOutput(const ToolOutput&) = delete;
+    ToolOutput& operator=(const ToolOutput&) = delete;
 
-// The one value of option iName: false when the option is absent; when it is
-// given without exactly one value, oError is set.
-bool GetOptionValue(KivXalMainArgs& ioArgs, const char* iName, KivUnicodeString& oValue, bool& oError);
-// Reads a whole decimal integer of at least iMinimum; false otherwise.
-bool ParseInt(const KivUnicodeString& iText, long iMinimum, long& oValue);
+    // False once a write has failed.
+    bool Write(const char* iBytes, std::size_t iSize);
+    bool Write(const KivUnicodeString& iText) {
+        return Write(iText.ConvertToChar(), iText.GetLengthInBytes());
+    }
+    bool Put(char iByte) { return Write(&iByte, 1); }
+    // iText and a line end.
+    bool Line(const KivUnicodeString& iText) { return Write(iText) && Put('\n'); }
+    // Writes what is buffered; false once a write has failed.
+    bool Flush();
+    bool Failed() const { return _failed; }
+    // Called before each block goes out (a live count clears its line there).
+    void SetBeforeWrite(std::function<void()> iBeforeWrite) { _beforeWrite = std::move(iBeforeWrite); }
+
+private:
+    std::vector<char> _buffer;
+    std::size_t _used = 0;
+    bool _failed = false;
+    std::function<void()> _beforeWrite;
+};
+
+// Writes "kivxal: <message>" on standard error.
+void Diagnose(const std::string& iMessage);
+// Diagnoses a usage error, points to the help and returns ExitUsage.
+int UsageError(const std::string& iMessage);
 
 #endif

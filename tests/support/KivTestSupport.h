@@ -4,9 +4,12 @@
 #define KivTestSupport_h
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +140,80 @@ inline std::string SelfPath() {
     char buffer[4096];
     ssize_t got = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+}
+
+// How RunChildWith runs its child.
+struct ChildSettings {
+    bool asNobody = false;         // drop to the user nobody before the program starts
+    std::string stdoutPath;        // standard output goes to this file (e.g. /dev/full) instead of a pipe
+    bool brokenPipe = false;       // standard output is a pipe nobody reads, and SIGPIPE is ignored
+    std::string workingDirectory;  // the child's current directory, when not empty
+    int timeLimitSeconds = 60;     // then the child is killed (exitCode -1)
+};
+
+// Runs iArgv (iArgv[0] is the program's path) with the current environment
+// as iSettings say; collects standard output (unless redirected) and error.
+inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const ChildSettings& iSettings) {
+    ChildResult result;
+    std::vector<std::string> argText = iArgv;
+    std::vector<char*> argv;
+    for (auto& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0) return result;
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return result;
+    }
+    const int outFile = iSettings.stdoutPath.empty() ? -1 : ::open(iSettings.stdoutPath.c_str(), O_WRONLY);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    if (iSettings.brokenPipe) {
+        close(outPipe[0]);  // before the child starts: its first write fails
+        fds[0].fd = -1;
+        open = 1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (iSettings.brokenPipe) signal(SIGPIPE, SIG_IGN);
+        dup2(outFile >= 0 ? outFile : outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        bool ready = iSettings.workingDirectory.empty() || chdir(iSettings.workingDirectory.c_str()) == 0;
+        if (iSettings.asNobody)
+            ready = ready && setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+        if (ready) execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (outFile >= 0) close(outFile);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    std::string* sinks[2] = {&result.out, &result.err};
+    const time_t deadline = time(nullptr) + iSettings.timeLimitSeconds;
+    bool killed = false;
+    while (pid > 0 && open > 0 && !killed) {
+        if (poll(fds, 2, 1000) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+                continue;
+            }
+            fds[i].fd = -1;
+            --open;
+        }
+        if (time(nullptr) > deadline) killed = kill(pid, SIGKILL) == 0;
+    }
+    if (!iSettings.brokenPipe) close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && !killed)
+        result.exitCode = WEXITSTATUS(status);
+    return result;
 }
 
 }  // namespace kivtest

@@ -1,0 +1,179 @@
+// The kivxal command line: options, usage errors, help, version, write errors.
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using tooltest::Joined;
+using tooltest::Kivxal;
+
+const std::vector<std::string> kCommands = {"find", "path", "devpath", "os", "size"};
+
+TEST(KivxalCommandLineTest, UsageErrorsPrintOneLineAndThePointerToHelp) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command frobnicate"},
+        {{"find"}, "find takes one DIR, not 0"},
+        {{"find", "/tmp", "/usr"}, "find takes one DIR, not 2"},
+        {{"find", "/tmp", "-x"}, "unknown option -x"},
+        {{"find", "--frob", "/tmp"}, "unknown option --frob"},
+        {{"find", "-ld", "1", "/tmp"}, "-ld: -d takes a value and cannot be grouped"},
+        {{"find", "/tmp", "-d", "-1"}, "unknown option -1"},
+        {{"find", "/tmp", "-d", "two"}, "-d needs LEVELS from 0 to 2147483647, not two"},
+        {{"find", "/tmp", "-d", "4294967296"}, "-d needs LEVELS from 0 to 2147483647, not 4294967296"},
+        {{"find", "/tmp", "-d", "2147483648"}, "-d needs LEVELS from 0 to 2147483647, not 2147483648"},
+        {{"find", "/tmp", "-d", " 1"}, "-d needs LEVELS from 0 to 2147483647, not  1"},
+        {{"find", "/tmp", "-n"}, "-n needs TEXT"},
+        {{"path"}, "path takes at least one PATH"},
+        {{"path", "a", "-l"}, "-l is not an option of path"},
+        {{"devpath", "a", "-e", "other"}, "-e takes tst or parent"},
+        {{"devpath", "a", "-p", "4294967297"}, "-p needs a MASK from 0 to 2147483647, not 4294967297"},
+        {{"devpath", "a", "b"}, "devpath takes one PATH, not 2"},
+        {{"size", "12kb"}, "not a number of bytes: 12kb"},
+        {{"size", "--", "-5"}, "not a number of bytes: -5"},
+        {{"size", "nan"}, "not a number of bytes: nan"},
+        {{"os", "extra"}, "os takes no operand"},
+        {{"-"}, "unknown option -"},
+        {{"find", "/tmp", "-- x"}, "unknown option -- x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const auto result = Kivxal(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "kivxal: " + c.message + "\ntry 'kivxal --help'\n");
+    }
+}
+
+TEST(KivxalCommandLineTest, HelpOfTheProgramAndOfEachCommand) {
+    for (const char* help : {"-h", "--help"}) {
+        SCOPED_TRACE(help);
+        auto result = Kivxal({help});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out.rfind("usage:\n  kivxal find [-n TEXT] [-d LEVELS] [-l] [-0] [--] DIR\n", 0),
+                  0u);
+        for (const auto& command : kCommands)
+            EXPECT_NE(result.out.find("  kivxal " + command), std::string::npos);
+        EXPECT_NE(result.out.find("1024"), std::string::npos);  // the units of the sizes
+        EXPECT_EQ(result.err, "");
+        for (const auto& command : kCommands) {
+            SCOPED_TRACE(command);
+            // Help wins over the command's own checks (no operand here).
+            result = Kivxal({command, help});
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_EQ(result.out.rfind("usage:\n  kivxal " + command, 0), 0u);
+            EXPECT_EQ(result.out.find("  kivxal " + std::string(command == "os" ? "size" : "os")),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(KivxalCommandLineTest, NoHelpLineEndsInSpaces) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"-h"}, {"find", "-h"}, {"devpath", "-h"}}) {
+        SCOPED_TRACE(Joined(args));
+        const auto out = Kivxal(args).out;
+        EXPECT_EQ(out.find(" \n"), std::string::npos);
+    }
+}
+
+TEST(KivxalCommandLineTest, VersionOnEveryCommand) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--version"}, {"find", "--version"}, {"size", "--version"}}) {
+        SCOPED_TRACE(Joined(args));
+        const auto result = Kivxal(args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, std::string("kivxal ") + KIVXAL_EXPECTED_VERSION + "\n");
+    }
+}
+
+// After "--" every word is an operand, also one that begins with "-".
+TEST(KivxalCommandLineTest, DoubleDashEndsTheOptions) {
+    kivtest::TempDir folder;
+    ASSERT_EQ(::mkdir((folder / "-d").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::WriteFile(folder / "-d/-l", ""));
+    kivtest::ChildSettings inFolder;
+    inFolder.workingDirectory = folder.Path();
+    auto result = Kivxal({"find", "--", "-d"}, inFolder);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "-d/-l\n");
+    result = Kivxal({"find", "-n", "l", "--", "-d"}, inFolder);
+    EXPECT_EQ(result.out, "-d/-l\n");
+    result = Kivxal({"size", "--", "10240"});
+    EXPECT_EQ(result.out, "10 Ko\n");
+    result = Kivxal({"--", "size", "1"});
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(KivxalCommandLineTest, OptionsBeforeOrAfterOperandsAndGroupedFlags) {
+    kivtest::TempDir folder;
+    ASSERT_TRUE(kivtest::WriteFile(folder / "a.txt", "abc"));
+    const std::string row = "    3  o" + std::string(27, ' ') + (folder / "a.txt");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"find", "-l", "-0", folder.Path()},
+                                               {"find", folder.Path(), "-l0"},
+                                               {"-0", "find", "-l", folder.Path()}}) {
+        SCOPED_TRACE(Joined(args));
+        const auto result = Kivxal(args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, row + '\0');
+    }
+}
+
+// Output that does not reach its file is an error of the run, reported once.
+TEST(KivxalCommandLineTest, WriteErrorsExitOne) {
+    kivtest::TempDir folder;
+    ASSERT_TRUE(kivtest::WriteFile(folder / "a.txt", ""));
+    kivtest::ChildSettings full;
+    full.stdoutPath = "/dev/full";
+    const std::vector<std::vector<std::string>> cases = {{"find", folder.Path()},
+                                                         {"find", "-l", folder.Path()},
+                                                         {"path", "a/b"},
+                                                         {"devpath", "/u/p.tst/a"},
+                                                         {"os"},
+                                                         {"size", "1"},
+                                                         {"-h"},
+                                                         {"find", "--help"},
+                                                         {"--version"}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(Joined(args));
+        const auto result = Kivxal(args, full);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "kivxal: standard output: No space left on device\n");
+    }
+}
+
+// With SIGPIPE ignored, a reader that went away is a write error too.
+TEST(KivxalCommandLineTest, ClosedPipeIsAWriteError) {
+    kivtest::TempDir folder;
+    ASSERT_TRUE(kivtest::WriteFile(folder / "a.txt", ""));
+    kivtest::ChildSettings closed;
+    closed.brokenPipe = true;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"find", folder.Path()}, {"size", "1"}, {"--help"}}) {
+        SCOPED_TRACE(Joined(args));
+        const auto result = Kivxal(args, closed);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "kivxal: standard output: Broken pipe\n");
+    }
+}
+
+// A long result fails at its first block: one report, and the walk stops.
+TEST(KivxalCommandLineTest, WriteErrorOfALongSearchIsReportedOnce) {
+    kivtest::TempDir folder;
+    const std::string name(200, 'n');
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(kivtest::WriteFile(folder / (name + std::to_string(i)), ""));
+    kivtest::ChildSettings full;
+    full.stdoutPath = "/dev/full";
+    const auto result = Kivxal({"find", folder.Path()}, full);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "kivxal: standard output: No space left on device\n");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The kivxal command line: one table of commands and one of options give the
+// usage text, the check of unknown options, the options each command accepts
+// and its number of operands.
+#ifndef CommandLine_h
+#define CommandLine_h
+
+#include "KivCollections.h"
+#include "KivUnicodeString.h"
+#include "KivXalMainArgs.h"
+
+#include <string>
+
+struct CommandSpec;
+class ToolOutput;
+
+// A command line that passed every check of the tables.
+class CommandLine {
+public:
+    // Parses iArgv; false after a usage error, which is diagnosed.
+    bool Parse(int iArgc, char** iArgv);
+
+    // What the line asks for: a command's run, its help or the version.
+    bool WantsHelp();
+    bool WantsVersion();
+    // Runs the command; the exit code.
+    int Run(ToolOutput& ioOut);
+    // The usage of the command named, or the whole usage.
+    std::string Usage() const;
+
+    // The option was given (flags and options with their value alike).
+    bool Has(const char* iName);
+    // The value of an option given with one value; false when absent.
+    bool Value(const char* iName, KivUnicodeString& oValue);
+    const KivListValKivUnicodeString& Operands() const { return _operands; }
+
+private:
+    bool CheckTokens(int iArgc, char** iArgv) const;
+    bool CheckValues();
+    bool CheckCommand();
+
+    KivXalMainArgs _args;
+    KivListValKivUnicodeString _operands;
+    const CommandSpec* _command = nullptr;
+};
+
+// A whole decimal number from iMinimum to iMaximum; false otherwise
+// (out of range included: never wrapped).
+bool ParseWhole(const KivUnicodeString& iText, long long iMinimum, long long iMaximum, long long& oValue);
+
+#endif
