@@ -70,6 +70,32 @@ struct ChildResult {
     std::string err;    // standard error
 };
 
+// Reads the child's standard output and error (fds[0], fds[1]; -1 for one
+// not read) until both end; after iTimeLimitSeconds (0: none) the child is
+// killed. True when it was killed.
+inline bool DrainChild(pollfd (&ioFds)[2], int iOpen, ChildResult& ioResult, pid_t iPid,
+                       int iTimeLimitSeconds) {
+    std::string* sinks[2] = {&ioResult.out, &ioResult.err};
+    const time_t deadline = time(nullptr) + iTimeLimitSeconds;
+    bool killed = false;
+    while (iPid > 0 && iOpen > 0 && !killed) {
+        if (poll(ioFds, 2, 1000) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (ioFds[i].fd < 0 || !(ioFds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            ssize_t got = read(ioFds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+                continue;
+            }
+            ioFds[i].fd = -1;
+            --iOpen;
+        }
+        if (iTimeLimitSeconds > 0 && time(nullptr) > deadline) killed = kill(iPid, SIGKILL) == 0;
+    }
+    return killed;
+}
+
 // Runs iArgv (iArgv[0] is the program's path) with the current environment,
 // less the variables named in iUnset, plus iSet; collects both outputs.
 inline ChildResult RunChild(const std::vector<std::string>& iArgv,
@@ -111,21 +137,7 @@ inline ChildResult RunChild(const std::vector<std::string>& iArgv,
     close(outPipe[1]);
     close(errPipe[1]);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (spawned == 0 && open > 0 && poll(fds, 2, -1) > 0) {
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(got));
-                continue;
-            }
-            fds[i].fd = -1;
-            --open;
-        }
-    }
+    DrainChild(fds, 2, result, spawned == 0 ? pid : -1, 0);
     close(outPipe[0]);
     close(errPipe[0]);
     int status = 0;
@@ -190,24 +202,7 @@ inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const Chi
     if (outFile >= 0) close(outFile);
     close(outPipe[1]);
     close(errPipe[1]);
-    std::string* sinks[2] = {&result.out, &result.err};
-    const time_t deadline = time(nullptr) + iSettings.timeLimitSeconds;
-    bool killed = false;
-    while (pid > 0 && open > 0 && !killed) {
-        if (poll(fds, 2, 1000) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(got));
-                continue;
-            }
-            fds[i].fd = -1;
-            --open;
-        }
-        if (time(nullptr) > deadline) killed = kill(pid, SIGKILL) == 0;
-    }
+    const bool killed = DrainChild(fds, open, result, pid, iSettings.timeLimitSeconds);
     if (!iSettings.brokenPipe) close(outPipe[0]);
     close(errPipe[0]);
     int status = 0;
