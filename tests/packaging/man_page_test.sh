@@ -19,8 +19,8 @@ if [ -n "$warnings" ]; then
     exit 1
 fi
 
-# The rendered text, without the bold and underline overstrikes.
-text=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>/dev/null | col -b)
+# The rendered text (man leaves out bold and underline when writing to a pipe).
+text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
 commands=$(complete_line "$completion" kivxal "")
 if [ -z "$commands" ]; then
     echo "FAIL: the completion offers no command"
