@@ -24,11 +24,15 @@ build_library() {
     cmake --build --preset package --target kivxal
 }
 
-# write_abi FILE: the build's ABI, without the build's paths or source
-# locations, so the baseline changes only when the interface does.
+# write_abi FILE: the build's ABI, limited to the types of the installed
+# headers (not those of platform/internal/), without the build's paths or
+# source locations, so that the baseline changes only when the interface does.
 write_abi() {
-    abidw --headers-dir include --headers-dir platform --headers-dir "$build/include" \
-        --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
+    local header headers=()
+    for header in include/*.h platform/*.h "$build"/include/*.h; do
+        headers+=(--header-file "$header")
+    done
+    abidw "${headers[@]}" --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
         --type-id-style hash --out-file "$1" "$build/libkivxal.so"
 }
 
