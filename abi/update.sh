@@ -20,20 +20,23 @@ build=build/package
 baseline=abi/libkivxal.abi
 
 build_library() {
-    cmake --preset package >/dev/null
+    # A fresh configure: the flags come from the preset, not from an old cache.
+    cmake --preset package --fresh >/dev/null
     cmake --build --preset package --target kivxal
 }
 
 # write_abi FILE: the build's ABI, limited to the types of the installed
-# headers (not those of platform/internal/), without the build's paths or
-# source locations, so that the baseline changes only when the interface does.
+# headers (not those of platform/internal/) and to the library's own symbols,
+# without source locations or the checkout's path (the preset maps it away), so
+# that the baseline is the same from any checkout and changes only when the
+# interface does.
 write_abi() {
     local header headers=()
     for header in include/*.h platform/*.h "$build"/include/*.h; do
         headers+=(--header-file "$header")
     done
-    abidw "${headers[@]}" --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
-        --type-id-style hash --out-file "$1" "$build/libkivxal.so"
+    abidw "${headers[@]}" --drop-private-types --drop-undefined-syms --no-corpus-path \
+        --no-comp-dir-path --no-show-locs --type-id-style hash --out-file "$1" "$build/libkivxal.so"
 }
 
 soname_of() {
