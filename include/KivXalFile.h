@@ -2,6 +2,12 @@
 /// The path object: a path held as directory, name and extension, with the
 /// directory separator recorded for it, the files it names, the well-known
 /// directories and a recursive directory search.
+///
+///   KivXalFile path("/data/in/report.txt");
+///   path.Get(KivXalFile::Dir)                    => "/data/in"
+///   path.Get(KivXalFile::File | KivXalFile::Ext) => "report.txt"
+///   KivXalFile mixed("C:\\a/b\\c.txt");
+///   mixed.Normalize("/"), then mixed.Get(7)      => "C:/a/b/c.txt"
 #ifndef KivXalFile_h
 #define KivXalFile_h
 
@@ -16,6 +22,16 @@
 /// A path cut into directory, name and extension (the extension without its
 /// dot), and the file it names. A value owned by its caller; one object is not
 /// safe for use by two threads at once.
+///
+/// A path => directory, name, extension (recorded separator):
+///   "/data/in/report.txt" => "/data/in", "report", "txt" ("/")
+///   "C:\a/b\c.txt"        => "C:\a/b", "c", "txt" ("\")
+///   "a.tar.gz"            => "", "a.tar", "gz" (none)
+///   ".bashrc"             => "", "", "bashrc"
+///   "archive."            => "", "archive", "" (the dot is kept for Get)
+///   "/tmp"                => "/", "tmp", "" (the root stays the directory)
+///   "/"                   => "/", "", ""
+///   "dir/"                => "dir", "", "" ("/")
 class KIVXAL_EXPORT KivXalFile {
 public:
     /// Component selector (bit mask: 7 is the whole path) and kind of an
@@ -71,9 +87,18 @@ public:
     /// Closes an open file, then decomposes iPath (iDirectory empty) or takes
     /// iDirectory and the file name iPath.
     void Reset(KivUnicodeString iPath, KivUnicodeString iDirectory);
-    /// The selected components joined into one string. The reference is to a
-    /// member buffer: valid as long as the object, but the next Get (also the
-    /// one inside other members) overwrites it; copy it to keep it.
+    /// The selected components joined into one string: the separator goes
+    /// between directory and name (not doubled after the root), the dot
+    /// between name and extension, and nothing else is added. The reference
+    /// is to a member buffer: valid as long as the object, but the next Get
+    /// (also the one inside other members) overwrites it; copy it to keep it.
+    /// For "/data/in/report.txt":
+    ///   Dir        => "/data/in"          File       => "report"
+    ///   Ext        => "txt"               File | Ext => "report.txt"
+    ///   Dir | File => "/data/in/report"   Dir | Ext  => "/data/intxt"
+    ///   7          => "/data/in/report.txt"   Nothing => ""
+    /// For "archive.": File => "archive", File | Ext => "archive.".
+    /// For "/tmp": Dir => "/", 7 => "/tmp".
     const KivUnicodeString& Get(int iDesc) const;
     /// True when a selected component is not empty.
     bool Has(int iDesc) const;
@@ -92,6 +117,11 @@ public:
     /// moves the name into the directory when the path names a directory.
     /// Returns the kind (Nothing, and no change, when iSeparator is no
     /// directory separator).
+    ///   "C:\a/b\c.txt" to "/"  => Nothing (absent), Get(7) "C:/a/b/c.txt"
+    ///   "C:\a/b\c.txt" to "\"  => Nothing, Get(7) "C:\a\b\c.txt"
+    ///   "/usr//share/" to "/"  => Dir, Get(Dir) "/usr/share", no name
+    ///   "/tmp" to "/"          => Dir, Get(Dir) "/tmp", no name
+    ///   "C:\a/b\c.txt" to "x"  => Nothing, unchanged
     KivXalFileDesc Normalize(KivUnicodeString iSeparator);
     /// Normalize to the operating system's separator.
     KivXalFileDesc Normalize();

@@ -8,6 +8,16 @@
 /// Undeclared names are registered while parsing as arguments taking any number
 /// of values. The vector is not copied: it must stay valid while a query may
 /// still parse it.
+///
+/// With v and x declared as flags (AddArg("v", 0), AddArg("x", 0)), o with at
+/// most one value (1) and I with any number (2):
+///   tool -vx -o out in1 -I a b => v and x given (a group of flags), o "out",
+///                                 I "a" "b", unclassified "in1"
+///   tool -o a b                => o "a", unclassified "b"
+///   tool -I a -v b             => I "a", v given, unclassified "b"
+///   tool -q z                  => q (undeclared, now registered) "z"
+///   tool -vq                   => "vq" registered and given: q is no flag
+///   tool -vo x                 => Run() false: only flags form a group
 #ifndef KivXalMainArgs_h
 #define KivXalMainArgs_h
 

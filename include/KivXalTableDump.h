@@ -8,6 +8,15 @@
 /// column's width, aligned left or right, and writes one space after each.
 /// Indices are 1-based. Failed preconditions are reported through
 /// Check_TRUE_Failed__ and leave the table unchanged.
+///
+///   KivXalTableDump table;                     // column 1, left-aligned
+///   table.AddColumn(KivXalTableDump::aRight);  // column 2
+///   table.AddToColumn(1, "name");  table.AddToColumn(2, "size");
+///   table.NextRow();
+///   table.AddToColumn(1, "a.txt"); table.AddToColumn(2, "12");
+///   table.Dump() => "name  size \na.txt   12 ", that is:
+///     name  size
+///     a.txt   12
 #ifndef KivXalTableDump_h
 #define KivXalTableDump_h
 

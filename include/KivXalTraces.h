@@ -5,9 +5,19 @@
 /// a text with n newlines has n + 1 rows (the empty text has one empty row,
 /// a text ending with a newline has an empty last row). Positions are 0-based
 /// and may equal the length. The newline at the end of a row belongs to it.
+///   GetNbRows("a\nb\n")                       => 3
+///   GetRowN("first\nsecond\nthird", 2)         => "second"
+///   GetRowP("first\nsecond", 6)                => 2 (the "s" of "second")
+///   PositionOnRowWithNb("first\nsecond", 1, rEnd) => 5 (its newline)
+///   Indent("a\nb\n", "> ")                     => 3, "> a\n> b\n> "
 ///
 /// Value formatting: numbers through a printf-style format, byte sizes with a
 /// unit, pointers in hexadecimal.
+///   DumpVal(42, "%04d")                => "0042"
+///   GetSizeWithUnit(10239, nullptr)    => "10239  o"
+///   GetSizeWithUnit(10240, nullptr)    => "10 Ko"
+///   GetSizeWithUnit(123456789, nullptr) => "117 Mo"
+///   DumpPointer((void*)0x1234)          => "0x0000000000001234"
 ///
 /// Failed preconditions are reported through Check_TRUE_Failed__ and answered
 /// with -1 (the empty string for GetRowN).
