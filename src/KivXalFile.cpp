@@ -545,10 +545,11 @@ const char* KivXalFile::GetTmpDirectory() {
 
 namespace {
 
-// Where the search hands the paths it finds; false stops the search.
+// Where the search hands the 8-bit text of each path it finds; false stops
+// the search.
 class FoundSink {
 public:
-    virtual bool Take(KivUnicodeString&& iPath) = 0;
+    virtual bool Take(std::string&& iPath) = 0;
 
 protected:
     FoundSink() = default;
@@ -561,17 +562,18 @@ protected:
 class FoundStream final : public FoundSink {
 public:
     explicit FoundStream(const KivXalFile::FoundFile& iFound) : _found(iFound) {}
-    bool Take(KivUnicodeString&& iPath) override { return _found(iPath); }
+    bool Take(std::string&& iPath) override { return _found(KivUnicodeString(std::move(iPath))); }
 
 private:
     const KivXalFile::FoundFile& _found;
 };
 
-// Found paths in blocks, moved into a list of the exact size at the end:
-// growing one list would move its strings and touch twice the memory.
+// Found paths in blocks of 8-bit texts, made strings of a list of the exact
+// size at the end: growing one list would move its strings and touch twice
+// the memory, and a text is less than half the size of a string.
 class FoundList final : public FoundSink {
 public:
-    bool Take(KivUnicodeString&& iPath) override {
+    bool Take(std::string&& iPath) override {
         constexpr std::size_t kBlock = 4096;
         if (_blocks.empty() || _blocks.back().size() == kBlock) {
             _blocks.emplace_back();
@@ -584,15 +586,15 @@ public:
     KivListValKivUnicodeString TakeList() {
         KivListValKivUnicodeString found;
         found.Reserve(_count);
-        for (std::vector<KivUnicodeString>& block : _blocks) {
-            for (KivUnicodeString& path : block) found.Append(std::move(path));
-            block = std::vector<KivUnicodeString>();
+        for (std::vector<std::string>& block : _blocks) {
+            for (std::string& path : block) found.Append(KivUnicodeString(std::move(path)));
+            block = std::vector<std::string>();
         }
         return found;
     }
 
 private:
-    std::vector<std::vector<KivUnicodeString>> _blocks;
+    std::vector<std::vector<std::string>> _blocks;
     int _count = 0;
 };
 
@@ -745,7 +747,7 @@ void KivXalFile::DirectorySearch::Keep(const char* iName, std::size_t iLength) {
     std::string path;
     path.reserve(_foundPath.size() + iLength);
     path.assign(_foundPath).append(iName, iLength);
-    if (!_found.Take(KivUnicodeString(std::move(path)))) _stopped = true;
+    if (!_found.Take(std::move(path))) _stopped = true;
 }
 
 bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory,
