@@ -545,11 +545,20 @@ const char* KivXalFile::GetTmpDirectory() {
 
 namespace {
 
-// Where the search hands the 8-bit text of each path it finds; false stops
-// the search.
+// The text of a directory (ending with a separator) followed by a name, in
+// a string of the exact size.
+std::string Join(const std::string& iDirectory, const char* iName, std::size_t iLength) {
+    std::string path;
+    path.reserve(iDirectory.size() + iLength);
+    path.append(iDirectory).append(iName, iLength);
+    return path;
+}
+
+// Where the search hands each path it finds, as the 8-bit text of its
+// directory (ending with a separator) and of its name; false stops the search.
 class FoundSink {
 public:
-    virtual bool Take(std::string&& iPath) = 0;
+    virtual bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) = 0;
 
 protected:
     FoundSink() = default;
@@ -562,24 +571,26 @@ protected:
 class FoundStream final : public FoundSink {
 public:
     explicit FoundStream(const KivXalFile::FoundFile& iFound) : _found(iFound) {}
-    bool Take(std::string&& iPath) override { return _found(KivUnicodeString(std::move(iPath))); }
+    bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) override {
+        return _found(KivUnicodeString(Join(iDirectory, iName, iLength)));
+    }
 
 private:
     const KivXalFile::FoundFile& _found;
 };
 
-// Found paths in blocks of 8-bit texts, made strings of a list of the exact
-// size at the end: growing one list would move its strings and touch twice
-// the memory, and a text is less than half the size of a string.
+// Found paths in blocks of 8-bit texts, made the strings of a list of the
+// exact size at the end: growing one list would move its strings and touch
+// twice the memory, and a text takes less than half the room of a string.
 class FoundList final : public FoundSink {
 public:
-    bool Take(std::string&& iPath) override {
+    bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) override {
         constexpr std::size_t kBlock = 4096;
         if (_blocks.empty() || _blocks.back().size() == kBlock) {
             _blocks.emplace_back();
             _blocks.back().reserve(kBlock);
         }
-        _blocks.back().push_back(std::move(iPath));
+        _blocks.back().push_back(Join(iDirectory, iName, iLength));
         ++_count;
         return true;
     }
@@ -744,10 +755,7 @@ bool KivXalFile::DirectorySearch::Accepts(const char* iName, std::size_t iLength
 }
 
 void KivXalFile::DirectorySearch::Keep(const char* iName, std::size_t iLength) {
-    std::string path;
-    path.reserve(_foundPath.size() + iLength);
-    path.assign(_foundPath).append(iName, iLength);
-    if (!_found.Take(std::move(path))) _stopped = true;
+    if (!_found.Take(_foundPath, iName, iLength)) _stopped = true;
 }
 
 bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory,

@@ -472,7 +472,7 @@ TEST_F(KivXalFileSearch, DeepTreesAreSearchedWhole) {
                                                    });
                 const std::size_t deepest = top.size() + (std::strlen(c.name) + 1) * (c.levels - 1) + 2;
                 if (count != c.levels || longest != deepest)
-                    std::cerr << count << " files, longest " << longest;
+                    std::cerr << count << " files, longest " << longest << "\n";
                 return count == c.levels && longest == deepest;
             },
             60);
