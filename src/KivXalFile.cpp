@@ -706,7 +706,7 @@ bool KivXalFile::DirectorySearch::Read(KivDirectoryEntries& oEntries) const {
 }
 
 void KivXalFile::DirectorySearch::Report(const char* iLabel) const {
-    if (_filter) std::cout << iLabel << _openPath << std::endl;
+    if (_filter) std::cout << iLabel << _openPath.c_str() << std::endl;
 }
 
 bool KivXalFile::DirectorySearch::IsOnBranch(const Identity& iIdentity) const {

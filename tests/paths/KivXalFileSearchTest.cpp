@@ -536,3 +536,30 @@ TEST_F(KivXalFileSearch, ExceptionsPassThroughAndLeakNoDescriptor) {
     EXPECT_EQ(directories, 4);
     EXPECT_EQ(descriptors(), before);
 }
+
+// A directory the caller may not read contributes nothing and the rest of
+// the tree is searched. The platform's listing test is the opening itself,
+// so the line names it "Not found".
+TEST_F(KivXalFileSearch, AnUnreadableDirectoryIsPassedOver) {
+    Dir("open");
+    Dir("closed");
+    File("open/a");
+    File("closed/b");
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "open").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
+    const bool passedOver = InChild(
+        [&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            CoutCapture capture;
+            const Names found = ToNames(Search(Root(), -1, AcceptAll));
+            const std::string text = capture.Text();
+            if (found != Names{Root() + "/open/a"} || text != "Not found directory : " + Root() + "/closed\n")
+                std::cerr << found.size() << " files; " << text;
+            return found == Names{Root() + "/open/a"} &&
+                   text == "Not found directory : " + Root() + "/closed\n";
+        },
+        30);
+    EXPECT_TRUE(passedOver);
+    ::chmod((_tmp / "closed").c_str(), 0755);
+}
