@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -562,4 +563,26 @@ TEST_F(KivXalFileSearch, AnUnreadableDirectoryIsPassedOver) {
         30);
     EXPECT_TRUE(passedOver);
     ::chmod((_tmp / "closed").c_str(), 0755);
+}
+
+// A search keeps no state beyond its call: searches on several threads at
+// once each list the whole tree.
+TEST_F(KivXalFileSearch, SearchesOnSeveralThreadsAreIndependent) {
+    ASSERT_TRUE(MakeChain(Root(), "d", 20));
+    Dir("side");
+    File("side/s");
+    const Names expected = ToNames(Search(Root(), -1, AcceptAll));
+    ASSERT_EQ(expected.size(), 21u);
+    std::vector<Names> found(4);
+    std::vector<std::thread> threads;
+    for (Names& result : found)
+        threads.emplace_back([&result, this] {
+            KivXalFile::ForEachFileInDirectory(Root().c_str(), AcceptAll, -1,
+                                               [&result](const KivUnicodeString& iPath) {
+                                                   result.push_back(iPath.ConvertToChar());
+                                                   return true;
+                                               });
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const Names& result : found) EXPECT_EQ(result, expected);
 }
