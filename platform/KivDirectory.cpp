@@ -80,6 +80,11 @@ int OpenDirectoryPath(const char* iPath, std::size_t iLength) {
     return at;
 }
 
+KivEntryIdentity IdentityOf(const struct stat& iStatus) {
+    return KivEntryIdentity{static_cast<unsigned long long>(iStatus.st_dev),
+                            static_cast<unsigned long long>(iStatus.st_ino)};
+}
+
 // Closes the descriptor it holds when it goes.
 class DescriptorHolder {
 public:
@@ -104,10 +109,6 @@ public:
 
     bool Read(int iFd) {
         Clear();
-        struct stat status;
-        if (::fstat(iFd, &status) != 0) return false;
-        _entries._device = static_cast<unsigned long long>(status.st_dev);
-        _entries._inode = static_cast<unsigned long long>(status.st_ino);
         if (!ReadNames(iFd)) return false;
         ResolveUnknownKinds(iFd);
         return true;
@@ -124,13 +125,14 @@ private:
     // "." and ".." are left out; a name too long for KivReadDirectory is
     // left out here too, so that both readers list the same names. False
     // when the names no longer fit the offsets.
-    bool Add(const char* iName, unsigned char iType) {
+    bool Add(const char* iName, unsigned char iType, unsigned long long iInode) {
         if (iName[0] == '.' && (iName[1] == '\0' || (iName[1] == '.' && iName[2] == '\0'))) return true;
         const std::size_t length = std::strlen(iName);
         if (length >= KivMaxEntryName) return true;
         if (_entries._names.size() + length + 1 > UINT32_MAX) return false;
         _entries._entries.push_back({static_cast<std::uint32_t>(_entries._names.size()),
-                                     static_cast<std::uint32_t>(length), KindOf(iType)});
+                                     static_cast<std::uint32_t>(length), KindOf(iType), false, iInode,
+                                     KivEntryIdentity{}});
         _entries._names.append(iName, length + 1);
         return true;
     }
@@ -142,8 +144,13 @@ private:
             if (entry.kind != KivEntryUnknown) continue;
             struct stat status;
             const char* name = _entries._names.data() + entry.offset;
-            entry.kind =
-                ::fstatat(iFd, name, &status, 0) == 0 ? KivEntryKindOfMode(status.st_mode) : KivEntryOther;
+            if (::fstatat(iFd, name, &status, 0) != 0) {
+                entry.kind = KivEntryOther;
+                continue;
+            }
+            entry.kind = KivEntryKindOfMode(status.st_mode);
+            entry.followed = true;
+            entry.target = IdentityOf(status);
         }
     }
 
@@ -164,7 +171,7 @@ bool KivDirectoryEntriesReader::ReadNames(int iFd) {
         for (ssize_t offset = 0; offset < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + offset);
             offset += entry->d_reclen;
-            if (!Add(entry->d_name, entry->d_type)) return false;
+            if (!Add(entry->d_name, entry->d_type, entry->d_ino)) return false;
         }
     }
 }
@@ -186,7 +193,7 @@ bool KivDirectoryEntriesReader::ReadNames(int iFd) {
             done = errno == 0;
             break;
         }
-        if (!Add(entry->d_name, entry->d_type)) {
+        if (!Add(entry->d_name, entry->d_type, entry->d_ino)) {
             done = false;
             break;
         }
@@ -195,6 +202,13 @@ bool KivDirectoryEntriesReader::ReadNames(int iFd) {
     return done;
 }
 #endif
+
+bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* oIdentity) const {
+    const Entry& entry = _entries[iIndex];
+    if (!entry.followed || oIdentity == nullptr) return false;
+    *oIdentity = entry.target;
+    return true;
+}
 
 KivEntryKind KivEntryKindOfMode(mode_t iMode) {
     if (S_ISDIR(iMode)) return KivEntryDirectory;
@@ -300,5 +314,14 @@ int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size
     if (separator) oOut[directoryLength] = '/';
     std::memcpy(oOut + directoryLength + (separator ? 1 : 0), name, nameLength);
     oOut[total] = '\0';
+    return 0;
+}
+
+KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {
+    if (oIdentity == nullptr || iPath == nullptr) return -1;
+    const DescriptorHolder directory(OpenDirectoryPath(iPath, iLength));
+    struct stat status;
+    if (directory.Get() < 0 || ::fstat(directory.Get(), &status) != 0) return -1;
+    *oIdentity = IdentityOf(status);
     return 0;
 }

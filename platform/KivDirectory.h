@@ -72,10 +72,18 @@ KIVXAL_EXPORT KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivD
 KIVXAL_EXPORT int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd,
                                    KivEntryKind* oKind = nullptr);
 
+/// What tells one directory from another: its device and inode.
+struct KivEntryIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const KivEntryIdentity& iOther) const {
+        return device == iOther.device && inode == iOther.inode;
+    }
+};
+
 /// The entries of one directory, read whole by KivReadWholeDirectory: each
 /// name with its kind after following links, in the order the system lists
-/// them, "." and ".." left out, and the directory's identity. Reading again
-/// reuses the storage.
+/// them, "." and ".." left out. Reading again reuses the storage.
 class KIVXAL_EXPORT KivDirectoryEntries {
 public:
     /// Number of entries.
@@ -87,9 +95,13 @@ public:
     /// Directory, Regular or Other: a link counts as what it leads to, a
     /// dangling link (or one whose target cannot be examined) as Other.
     KivEntryKind Kind(std::size_t iIndex) const { return _entries[iIndex].kind; }
-    /// Device and inode of the directory read.
-    unsigned long long Device() const { return _device; }
-    unsigned long long Inode() const { return _inode; }
+    /// The inode the directory lists for the entry (for a directory on which
+    /// another file system is mounted, that of the directory it covers).
+    unsigned long long Inode(std::size_t iIndex) const { return _entries[iIndex].inode; }
+    /// For an entry whose kind the status query told (a link, or a kind the
+    /// directory does not tell), the identity of what it leads to; false for
+    /// the others.
+    bool TargetIdentity(std::size_t iIndex, KivEntryIdentity* oIdentity) const;
 
 private:
     friend class KivDirectoryEntriesReader;
@@ -97,23 +109,27 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
         KivEntryKind kind;
+        bool followed;
+        unsigned long long inode;
+        KivEntryIdentity target;
     };
     std::string _names;
     std::vector<Entry> _entries;
-    unsigned long long _device = 0;
-    unsigned long long _inode = 0;
 };
 
-/// Reads the whole directory iPath (8-bit text of iLength bytes, which must
-/// hold no NUL) into oEntries and closes it again before returning, so that a
-/// caller walking a tree holds no descriptor between two reads. One open, one
-/// status query of the open directory, the reads of its names and a status
-/// query for each link or entry of unknown kind. A path longer than the
-/// system's limit is opened piece by piece, each piece relative to the
-/// directory the previous one opened (two descriptors at most at a time).
-/// 0 done; -1 when the directory cannot be opened or read (oEntries is then
-/// empty).
+/// Reads the whole directory iPath (terminated 8-bit text of iLength bytes)
+/// into oEntries and closes it again before returning, so that a caller
+/// walking a tree holds no descriptor between two reads: one open, the reads
+/// of its names and a status query for each link or entry of unknown kind.
+/// A path longer than the system's limit is opened piece by piece, each
+/// piece relative to the directory the previous one opened (two descriptors
+/// at most at a time). 0 done; -1 when the directory cannot be opened or
+/// read (oEntries is then empty).
 KIVXAL_EXPORT KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength,
                                                  KivDirectoryEntries* oEntries);
+/// The identity of the directory iPath (as for KivReadWholeDirectory), by the
+/// status query of the open directory. 0 done, -1 failure.
+KIVXAL_EXPORT KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength,
+                                                KivEntryIdentity* oIdentity);
 
 #endif

@@ -632,19 +632,28 @@ public:
     bool Run(const KivUnicodeString& iDirectory, int iDepth);
 
 private:
-    struct Identity {
-        unsigned long long device;
-        unsigned long long inode;
+    // A directory of the current branch: its identity as its parent lists it
+    // (the entry's inode, on the device of the nearest directory whose device
+    // is known) and, once asked for, as the system tells it.
+    struct Level {
+        KivEntryIdentity listed;
+        KivEntryIdentity real;
+        bool asked;           // real was asked for
+        bool known;           // and is known
+        std::size_t opening;  // its path: so many bytes of _openPath
     };
 
     std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
-    void Search(int iDepth);
+    Level GivenLevel() const;
+    Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
+    void Search(int iDepth, const Level& iLevel);
     bool Read(KivDirectoryEntries& oEntries) const;
     void Report(const char* iLabel) const;
-    bool IsOnBranch(const Identity& iIdentity) const;
+    bool IsOnBranch(Level& ioLevel);
+    bool Identify(Level& ioLevel) const;
     KivDirectoryEntries& LevelEntries();
     void Examine(const KivDirectoryEntries& iEntries, std::size_t iIndex, int& ioDepth);
-    void Enter(const char* iName, std::size_t iLength, int iDepth);
+    void Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth);
     bool Accepts(const char* iName, std::size_t iLength, bool iDirectory) const;
     void Keep(const char* iName, std::size_t iLength);
 
@@ -653,9 +662,9 @@ private:
     FoundSink& _found;
     const char _separator;
     bool _stopped = false;
-    std::string _openPath;   // the directory being read, as the system opens it
-    std::string _foundPath;  // the same as found paths begin: normalised, with its separator
-    std::vector<Identity> _branch;
+    std::string _openPath;       // the directory being read, as the system opens it
+    std::string _foundPath;      // the same as found paths begin: normalised, with its separator
+    std::vector<Level> _branch;  // the directories being read, from the given one down
     std::vector<std::unique_ptr<KivDirectoryEntries>> _levels;  // one per depth, reused by siblings
 };
 
@@ -670,7 +679,7 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
         return true;
     }
     _foundPath = FoundPrefix(top._dir);
-    Search(iDepth);
+    Search(iDepth, GivenLevel());
     return !_stopped;
 }
 
@@ -685,35 +694,70 @@ std::string KivXalFile::DirectorySearch::FoundPrefix(const KivUnicodeString& iDi
     return std::string(prefix.ConvertToChar(), prefix.GetLengthInBytes());
 }
 
-void KivXalFile::DirectorySearch::Search(int iDepth) {
+// The given directory is known by the system's word; the identities its
+// subdirectories list are on its device.
+KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel() const {
+    Level level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size()};
+    level.known = KivIdentifyDirectory(_openPath.c_str(), _openPath.size(), &level.real) == 0;
+    if (level.known) level.listed = level.real;
+    return level;
+}
+
+// A link tells what it leads to (the reading asked the system); a
+// subdirectory met by its own name is known by the inode its parent lists.
+KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::EntryLevel(
+    const KivDirectoryEntries& iEntries, std::size_t iIndex) const {
+    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _openPath.size()};
+    if (iEntries.TargetIdentity(iIndex, &level.real)) {
+        level.listed = level.real;
+        level.asked = level.known = true;
+    } else {
+        level.listed = KivEntryIdentity{_branch.back().listed.device, iEntries.Inode(iIndex)};
+    }
+    return level;
+}
+
+void KivXalFile::DirectorySearch::Search(int iDepth, const Level& iLevel) {
     KivDirectoryEntries& entries = LevelEntries();
     if (!Read(entries)) return;
-    _branch.push_back(Identity{entries.Device(), entries.Inode()});
+    _branch.push_back(iLevel);
     for (std::size_t i = 0; i < entries.Size() && !_stopped; ++i) Examine(entries, i, iDepth);
     _branch.pop_back();
 }
 
-// A directory already open higher on the branch (a link back to it) is not
-// read again: at any depth it would only repeat what is being listed.
 bool KivXalFile::DirectorySearch::Read(KivDirectoryEntries& oEntries) const {
-    if (KivReadWholeDirectory(_openPath.c_str(), _openPath.size(), &oEntries) < 0) {
-        KivListValKivUnicodeString unused;
-        const bool listable = KivListDirectory(KivUnicodeString(_openPath), &unused) >= 0;
-        Report(listable ? "Echec d ouverture : " : "Not found directory : ");
-        return false;
-    }
-    return !IsOnBranch(Identity{oEntries.Device(), oEntries.Inode()});
+    if (KivReadWholeDirectory(_openPath.c_str(), _openPath.size(), &oEntries) == 0) return true;
+    KivListValKivUnicodeString unused;
+    const bool listable = KivListDirectory(KivUnicodeString(_openPath), &unused) >= 0;
+    Report(listable ? "Echec d ouverture : " : "Not found directory : ");
+    return false;
 }
 
 void KivXalFile::DirectorySearch::Report(const char* iLabel) const {
     if (_filter) std::cout << iLabel << _openPath.c_str() << std::endl;
 }
 
-bool KivXalFile::DirectorySearch::IsOnBranch(const Identity& iIdentity) const {
-    for (const Identity& open : _branch) {
-        if (open.device == iIdentity.device && open.inode == iIdentity.inode) return true;
+// A directory already open higher on the branch is not entered again: at any
+// depth it would only repeat what is being listed. A link is compared with
+// what the system tells of each directory of the branch, asked for once per
+// directory and only when a link is met below it; a directory met by its own
+// name can repeat one of the branch only where its listed identity does (a
+// file system mounted inside itself), and the system then decides.
+bool KivXalFile::DirectorySearch::IsOnBranch(Level& ioLevel) {
+    for (Level& open : _branch) {
+        if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
+        if (Identify(open) && Identify(ioLevel) && open.real == ioLevel.real) return true;
     }
     return false;
+}
+
+bool KivXalFile::DirectorySearch::Identify(Level& ioLevel) const {
+    if (!ioLevel.asked) {
+        const std::string path = _openPath.substr(0, ioLevel.opening);
+        ioLevel.known = KivIdentifyDirectory(path.c_str(), path.size(), &ioLevel.real) == 0;
+        ioLevel.asked = true;
+    }
+    return ioLevel.known;
 }
 
 KivDirectoryEntries& KivXalFile::DirectorySearch::LevelEntries() {
@@ -734,15 +778,16 @@ void KivXalFile::DirectorySearch::Examine(const KivDirectoryEntries& iEntries, s
     }
     if (kind != Dir || !Accepts(name, length, true) || ioDepth == 0) return;
     if (ioDepth > 0) --ioDepth;
-    Enter(name, length, ioDepth);
+    Enter(iEntries, iIndex, ioDepth);
 }
 
-void KivXalFile::DirectorySearch::Enter(const char* iName, std::size_t iLength, int iDepth) {
+void KivXalFile::DirectorySearch::Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth) {
     const std::size_t openLength = _openPath.size();
     const std::size_t foundLength = _foundPath.size();
-    AppendName(_openPath, iName, iLength, _separator);
-    _foundPath.append(iName, iLength).push_back(_separator);
-    Search(iDepth);
+    AppendName(_openPath, iEntries.Name(iIndex), iEntries.NameLength(iIndex), _separator);
+    _foundPath.append(iEntries.Name(iIndex), iEntries.NameLength(iIndex)).push_back(_separator);
+    Level level = EntryLevel(iEntries, iIndex);
+    if (!IsOnBranch(level)) Search(iDepth, level);
     _openPath.resize(openLength);
     _foundPath.resize(foundLength);
 }

@@ -224,10 +224,40 @@ TEST_F(KivDirectory, WholeReadingTellsEachKindAfterLinks) {
     int result = -1;
     EXPECT_EQ(ReadWhole(_dir.Path(), &result, &entries), expected);
     EXPECT_EQ(result, 0);
+}
+
+KivEntryIdentity IdentityOf(const std::string& iPath) {
     struct stat status;
-    ASSERT_EQ(::stat(_dir.Path().c_str(), &status), 0);
-    EXPECT_EQ(entries.Device(), static_cast<unsigned long long>(status.st_dev));
-    EXPECT_EQ(entries.Inode(), static_cast<unsigned long long>(status.st_ino));
+    if (::stat(iPath.c_str(), &status) != 0) return KivEntryIdentity{};
+    return KivEntryIdentity{static_cast<unsigned long long>(status.st_dev),
+                            static_cast<unsigned long long>(status.st_ino)};
+}
+
+// Every entry comes with the inode the directory lists; a link also with the
+// identity of what it leads to, which is that of the directory itself.
+TEST_F(KivDirectory, WholeReadingTellsIdentities) {
+    ASSERT_EQ(::symlink("sub", (_dir / "link-to-sub").c_str()), 0);
+    KivDirectoryEntries entries;
+    ASSERT_EQ(KivReadWholeDirectory(_dir.Path().c_str(), _dir.Path().size(), &entries), 0);
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < entries.Size(); ++i) index[entries.Name(i)] = i;
+    const KivEntryIdentity sub = IdentityOf(_dir / "sub");
+    EXPECT_EQ(entries.Inode(index["sub"]), sub.inode);
+    EXPECT_EQ(entries.Inode(index["file.txt"]), IdentityOf(_dir / "file.txt").inode);
+    KivEntryIdentity target;
+    EXPECT_FALSE(entries.TargetIdentity(index["sub"], &target));
+    ASSERT_TRUE(entries.TargetIdentity(index["link-to-sub"], &target));
+    EXPECT_EQ(target, sub);
+    ASSERT_TRUE(entries.TargetIdentity(index["link"], &target));
+    EXPECT_EQ(target, IdentityOf(_dir / "file.txt"));
+
+    KivEntryIdentity identity;
+    const std::string link = _dir / "link-to-sub";
+    EXPECT_EQ(KivIdentifyDirectory(link.c_str(), link.size(), &identity), 0);
+    EXPECT_EQ(identity, sub);
+    const std::string file = _dir / "file.txt";
+    EXPECT_EQ(KivIdentifyDirectory(file.c_str(), file.size(), &identity), -1);
+    EXPECT_EQ(KivIdentifyDirectory(link.c_str(), link.size(), nullptr), -1);
 }
 
 // The storage of one reading serves the next: a failed reading leaves no
