@@ -9,6 +9,7 @@
 #include "KivXalStringSplitter.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -646,10 +647,11 @@ private:
     std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
     Level GivenLevel() const;
     Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
-    void Search(int iDepth, const Level& iLevel);
+    void Search(int iDepth, Level iLevel);
     bool Read(KivDirectoryEntries& oEntries) const;
     void Report(const char* iLabel) const;
     bool IsOnBranch(Level& ioLevel);
+    bool RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel);
     bool Identify(Level& ioLevel) const;
     KivDirectoryEntries& LevelEntries();
     void Examine(const KivDirectoryEntries& iEntries, std::size_t iIndex, int& ioDepth);
@@ -717,9 +719,9 @@ KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::EntryLevel(
     return level;
 }
 
-void KivXalFile::DirectorySearch::Search(int iDepth, const Level& iLevel) {
+void KivXalFile::DirectorySearch::Search(int iDepth, Level iLevel) {
     KivDirectoryEntries& entries = LevelEntries();
-    if (!Read(entries)) return;
+    if (!Read(entries) || RepeatsTheBranch(entries, iLevel)) return;
     _branch.push_back(iLevel);
     for (std::size_t i = 0; i < entries.Size() && !_stopped; ++i) Examine(entries, i, iDepth);
     _branch.pop_back();
@@ -749,6 +751,26 @@ bool KivXalFile::DirectorySearch::IsOnBranch(Level& ioLevel) {
         if (Identify(open) && Identify(ioLevel) && open.real == ioLevel.real) return true;
     }
     return false;
+}
+
+// A file system mounted inside itself shows a directory of the branch under
+// another entry, whose listed identity is that of the mount point: the
+// directory's own listing then holds a subdirectory listed like one of the
+// branch (or like itself), and the system decides.
+bool KivXalFile::DirectorySearch::RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel) {
+    if (ioLevel.known) return false;
+    bool suspect = false;
+    for (std::size_t i = 0; i < iEntries.Size() && !suspect; ++i) {
+        KivEntryIdentity target;
+        if (iEntries.Kind(i) != KivEntryDirectory || iEntries.TargetIdentity(i, &target)) continue;
+        const KivEntryIdentity listed{ioLevel.listed.device, iEntries.Inode(i)};
+        suspect = listed == ioLevel.listed ||
+                  std::any_of(_branch.begin(), _branch.end(),
+                              [&](const Level& iOpen) { return iOpen.listed == listed; });
+    }
+    if (!suspect || !Identify(ioLevel)) return false;
+    return std::any_of(_branch.begin(), _branch.end(),
+                       [&](Level& ioOpen) { return Identify(ioOpen) && ioOpen.real == ioLevel.real; });
 }
 
 bool KivXalFile::DirectorySearch::Identify(Level& ioLevel) const {

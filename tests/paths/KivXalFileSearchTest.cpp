@@ -6,6 +6,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -426,19 +428,24 @@ bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
     return true;
 }
 
-// Runs iBody in a child process that is killed after iSeconds; true when
-// the body returned true. For a body that could hang or that changes the
-// process's limits.
-bool InChild(const std::function<bool()>& iBody, unsigned iSeconds) {
+// Runs iBody in a child process that is killed after iSeconds; the child's
+// exit status, -1 when it did not end by itself. For a body that could hang
+// or that changes the process's limits or mounts.
+int ChildStatus(const std::function<int()>& iBody, unsigned iSeconds) {
     std::cout.flush();
     const pid_t pid = ::fork();
-    if (pid < 0) return false;
+    if (pid < 0) return -1;
     if (pid == 0) {
         ::alarm(iSeconds);
-        ::_exit(iBody() ? 0 : 1);
+        ::_exit(iBody());
     }
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool InChild(const std::function<bool()>& iBody, unsigned iSeconds) {
+    return ChildStatus([&] { return iBody() ? 0 : 1; }, iSeconds) == 0;
 }
 
 bool LimitDescriptors(rlim_t iCount) {
@@ -585,4 +592,36 @@ TEST_F(KivXalFileSearch, SearchesOnSeveralThreadsAreIndependent) {
         });
     for (std::thread& thread : threads) thread.join();
     for (const Names& result : found) EXPECT_EQ(result, expected);
+}
+
+// A file system mounted inside itself (a directory bound below itself) shows
+// a directory of the branch under another name: it is not entered, as with
+// a link. Needs the right to mount in a mount namespace of its own.
+TEST_F(KivXalFileSearch, AFileSystemMountedInsideItselfIsEnteredOnce) {
+    Dir("a");
+    Dir("a/b");
+    Dir("a/b/c");
+    File("a/f");
+    File("a/b/g");
+    Dir("x");
+    Dir("x/y");
+    File("x/h");
+    constexpr int kCannotMount = 2;
+    const int status = ChildStatus(
+        [&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount((_tmp / "a").c_str(), (_tmp / "a/b/c").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount((_tmp / "x").c_str(), (_tmp / "x/y").c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return kCannotMount;
+            const Names inA = Sorted(ToNames(Search(_tmp / "a", -1, AcceptAll)));
+            const Names inX = ToNames(Search(_tmp / "x", -1, AcceptAll));
+            const bool once = inA == Names{_tmp / "a/b/g", _tmp / "a/f"} && inX == Names{_tmp / "x/h"} &&
+                              inA == Sorted(Find(_tmp / "a"));
+            if (!once) std::cerr << inA.size() << " files in a, " << inX.size() << " in x\n";
+            return once ? 0 : 1;
+        },
+        30);
+    if (status == kCannotMount) GTEST_SKIP() << "no right to mount in a namespace of its own";
+    EXPECT_EQ(status, 0);
 }
