@@ -191,7 +191,9 @@ public:
     ///   following links; anything else (dangling link, FIFO, socket, device)
     ///   is passed over without asking iFilter. "." and ".." never reach it.
     /// - A directory already open higher on the branch (same device and
-    ///   inode, reached through a link) is not entered again, at any depth.
+    ///   inode, met again through a link or a file system mounted inside
+    ///   itself) is not entered again, at any depth. The system is asked for
+    ///   a directory's identity only where a link or a repeated inode needs it.
     /// - Each directory is read whole and closed before its entries are looked
     ///   at: the search holds no descriptor while it descends or while iFilter
     ///   or iFound runs (at most two while it opens a directory), so trees of
