@@ -1,6 +1,8 @@
-// KivFCopy of a 256 MiB file against cp, and directory reading against a
-// plain opendir/readdir loop.
+// KivFCopy of a 256 MiB file against cp, directory reading (entry by entry
+// and whole) against a plain opendir/readdir loop, and the directory
+// search's list and streaming forms on the same folder.
 #include "KivFileSystem.h"
+#include "KivXalFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +99,42 @@ void BM_KivReadDirectory20000(benchmark::State& ioState) {
     }
 }
 
+void BM_KivReadWholeDirectory20000(benchmark::State& ioState) {
+    const std::string path = Files().Listing();
+    KivDirectoryEntries entries;
+    for (auto _ : ioState) {
+        if (KivReadWholeDirectory(path.c_str(), path.size(), &entries) != 0)
+            ioState.SkipWithError("read failed");
+        benchmark::DoNotOptimize(entries.Size());
+    }
+}
+
+bool AcceptAll(KivUnicodeString, bool) {
+    return true;
+}
+
+void BM_SearchList20000(benchmark::State& ioState) {
+    const KivUnicodeString path = Files().Listing().c_str();
+    for (auto _ : ioState) {
+        const KivListValKivUnicodeString found =
+            KivXalFile::LookIntoDirectoryWithNameOrExtensions(path, AcceptAll, -1);
+        if (found.Size() != 20000) ioState.SkipWithError("files missing");
+    }
+}
+
+// The streaming form hands over each path; the caller keeps only its length.
+void BM_SearchStream20000(benchmark::State& ioState) {
+    const KivUnicodeString path = Files().Listing().c_str();
+    for (auto _ : ioState) {
+        std::size_t bytes = 0;
+        KivXalFile::ForEachFileInDirectory(path, AcceptAll, -1, [&bytes](const KivUnicodeString& iPath) {
+            bytes += iPath.GetLengthInBytes();
+            return true;
+        });
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 void BM_ReaddirFloor20000(benchmark::State& ioState) {
     std::string path = Files().Listing();
     for (auto _ : ioState) {
@@ -113,6 +151,9 @@ void BM_ReaddirFloor20000(benchmark::State& ioState) {
 BENCHMARK(BM_KivFCopy256MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Cp256MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_KivReadDirectory20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_KivReadWholeDirectory20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchList20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchStream20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReaddirFloor20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

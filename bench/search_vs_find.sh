@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # usage: search_vs_find.sh BUILD [TREE]
 # Makes TREE (default /tmp/kivxal-tree) with make_tree.py 5000 40 4 unless it
-# exists, checks that both forms of the directory search list exactly the
-# files `find -L TREE -type f` lists, then times them against find -L and the
-# walk floor. BUILD is a release build folder of the library.
+# exists, checks that the list forms and the streaming form of the directory
+# search list exactly the files `find -L TREE -type f` lists, then times them
+# against find -L and the walk floor (ROUNDS alternating rounds, default 15).
+# BUILD is a release build folder of the library.
 set -eu
 BUILD=$1
 tree=${2:-/tmp/kivxal-tree}
@@ -21,7 +22,10 @@ check() { # label command...
 }
 check "filter form" "$ours/search_print" filter "$tree"
 check "text form" "$ours/search_print" text "$tree"
+check "streaming form" "$ours/search_print" stream "$tree"
 
 "$shared/compare.sh" -n "${ROUNDS:-15}" "$ours/search_print filter $tree" "find -L $tree -type f"
 "$shared/compare.sh" -n "${ROUNDS:-15}" "$ours/search_print text $tree" "find -L $tree -type f"
-"$shared/compare.sh" -n "${ROUNDS:-15}" "$ours/search_print filter $tree" "$peers/walk_floor $tree"
+for form in filter text stream; do
+    "$shared/compare.sh" -n "${ROUNDS:-15}" "$ours/search_print $form $tree" "$peers/walk_floor $tree"
+done

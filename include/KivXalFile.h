@@ -189,9 +189,11 @@ public:
     // --- Directory search --------------------------------------------------
     /// Whole paths of the regular files below iDirectory that iFilter(name,
     /// false) accepts, in subdirectories that iFilter(name, true) accepts, in
-    /// the order the system lists them. iDepth: 0 this directory only, n > 0
-    /// that many subdirectories at this level, < 0 no limit. A directory that
-    /// cannot be read gives an empty list and a line on standard output.
+    /// the order the system lists them, a subdirectory's files where it was
+    /// met. iDepth: 0 this directory only, n > 0 that many subdirectories at
+    /// this level (each entered one is searched with the count left), < 0 no
+    /// limit. A directory that cannot be read gives an empty list and a line
+    /// on standard output. See ForEachFileInDirectory for the rules of a walk.
     static KivListValKivUnicodeString LookIntoDirectoryWithNameOrExtensions(
         const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter,
         int iDepth);
@@ -202,19 +204,40 @@ public:
         const KivUnicodeString& iDirectory, KivXalFileDesc iDesc, KivUnicodeString iNameOrExtension,
         int iDepth);
 
-    /// What the streaming search hands each file to: the file's whole path.
-    /// Returning false stops the search.
+    /// What the streaming search hands each file to: the file's whole path,
+    /// valid during the call. Returning false stops the search.
     using FoundFile = std::function<bool(const KivUnicodeString& iPath)>;
     /// The filter form of LookIntoDirectoryWithNameOrExtensions, handing each
     /// path to iFound as it is found instead of gathering a list: same
     /// selection, depth rule, order and messages. Returns false when iFound
     /// stopped the search, true otherwise (an unreadable directory included).
     ///
+    /// The rules of every form of the search:
+    /// - The given directory is normalised once (separators of the system,
+    ///   doubled ones reduced; the root stays "/"). Below it a path is its
+    ///   directory's path, the separator and the entry's name as the system
+    ///   lists it: a backslash in a name is an ordinary character.
+    /// - An entry is a directory or a regular file as the system tells after
+    ///   following links; anything else (dangling link, FIFO, socket, device)
+    ///   is passed over without asking iFilter. "." and ".." never reach it.
+    /// - A directory already open higher on the branch (same device and
+    ///   inode, met again through a link or a file system mounted inside
+    ///   itself) is not entered again, at any depth. The system is asked for
+    ///   a directory's identity only where a link or a repeated inode needs it.
+    /// - Each directory is read whole and closed before its entries are looked
+    ///   at: the search holds no descriptor while it descends or while iFilter
+    ///   or iFound runs (at most two while it opens a directory), so trees of
+    ///   any depth are searched whole, paths longer than the system opens at
+    ///   once included (such paths are handed over as they are).
+    /// - Stopping ends the walk at once: nothing more is read or asked.
+    /// - What iFilter or iFound throws passes through; an empty iFilter
+    ///   raises std::bad_function_call when the first entry reaches it.
+    ///
     ///     // Print the first ten C++ sources below src, at any depth.
     ///     int left = 10;
     ///     KivXalFile::ForEachFileInDirectory(
-    ///         "src", [](KivUnicodeString iName, bool iDir) { return iDir || iName.FindPosition(".cpp", 0) > 0; },
-    ///         -1, [&](const KivUnicodeString& iPath) {
+    ///         "src", [](KivUnicodeString iName, bool iDir) { return iDir || iName.FindPosition(".cpp", 0) >
+    ///         0; }, -1, [&](const KivUnicodeString& iPath) {
     ///             std::puts(iPath.ConvertToChar());
     ///             return --left > 0;
     ///         });
@@ -223,7 +246,8 @@ public:
                                        const FoundFile& iFound);
     /// The text form, streaming likewise (silent on unreadable directories).
     static bool ForEachFileInDirectory(const KivUnicodeString& iDirectory, KivXalFileDesc iDesc,
-                                       KivUnicodeString iNameOrExtension, int iDepth, const FoundFile& iFound);
+                                       KivUnicodeString iNameOrExtension, int iDepth,
+                                       const FoundFile& iFound);
 
 private:
     class DirectorySearch;

@@ -1,12 +1,18 @@
-// Directory listing and path joining of KivFileSystem.h.
+// Directory listing of KivDirectory.h and path joining of KivFileSystem.h.
+#include "KivDirectory.h"
+
 #include "KivFileSystem.h"
 
 #include "internal/KivSystemPath.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -29,16 +35,195 @@ KivEntryKind KindOf(unsigned char iType) {
     }
 }
 
-int OpenDirectoryFd(const KivUnicodeString& iPath) {
-    const char* path = KivSystemPath(iPath);
-    if (path == nullptr) return -1;
+int OpenDirectoryAt(int iAt, const char* iPath) {
     int fd;
-    do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    do fd = ::openat(iAt, iPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 
+int OpenDirectoryFd(const KivUnicodeString& iPath) {
+    const char* path = KivSystemPath(iPath);
+    if (path == nullptr) return -1;
+    return OpenDirectoryAt(AT_FDCWD, path);
+}
+
+// Where the piece of iPath that starts at iStart ends: the whole rest when it
+// fits the system's limit, else just after its last separator within the
+// limit; iStart when no separator is there (one name longer than the limit).
+std::size_t PieceEnd(const char* iPath, std::size_t iStart, std::size_t iLength) {
+    constexpr std::size_t kLimit = PATH_MAX - 1;
+    if (iLength - iStart <= kLimit) return iLength;
+    const void* slash = ::memrchr(iPath + iStart, '/', kLimit);
+    if (slash == nullptr) return iStart;
+    return static_cast<std::size_t>(static_cast<const char*>(slash) - iPath) + 1;
+}
+
+// Opens a directory whose path may exceed the system's limit: piece by
+// piece, each relative to the directory the previous piece opened.
+int OpenDirectoryPath(const char* iPath, std::size_t iLength) {
+    if (iLength < PATH_MAX) return OpenDirectoryAt(AT_FDCWD, iPath);
+    std::string piece;
+    int at = AT_FDCWD;
+    for (std::size_t start = 0; start < iLength;) {
+        const std::size_t end = PieceEnd(iPath, start, iLength);
+        int fd = -1;
+        if (end > start) {
+            piece.assign(iPath + start, end - start);
+            fd = OpenDirectoryAt(at, piece.c_str());
+        }
+        if (at != AT_FDCWD) ::close(at);
+        if (fd < 0) return -1;
+        at = fd;
+        start = end;
+    }
+    return at;
+}
+
+KivEntryIdentity IdentityOf(const struct stat& iStatus) {
+    return KivEntryIdentity{static_cast<unsigned long long>(iStatus.st_dev),
+                            static_cast<unsigned long long>(iStatus.st_ino)};
+}
+
+// Closes the descriptor it holds when it goes.
+class DescriptorHolder {
+public:
+    explicit DescriptorHolder(int iFd) : _fd(iFd) {}
+    DescriptorHolder(const DescriptorHolder&) = delete;
+    DescriptorHolder& operator=(const DescriptorHolder&) = delete;
+    ~DescriptorHolder() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    int Get() const { return _fd; }
+
+private:
+    int _fd;
+};
+
 }  // namespace
+
+// Fills a KivDirectoryEntries from an open directory.
+class KivDirectoryEntriesReader {
+public:
+    explicit KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries) : _entries(ioEntries) {}
+
+    bool Read(int iFd) {
+        Clear();
+        if (!ReadNames(iFd)) return false;
+        ResolveUnknownKinds(iFd);
+        return true;
+    }
+
+    void Clear() {
+        _entries._names.clear();
+        _entries._entries.clear();
+    }
+
+private:
+    bool ReadNames(int iFd);
+
+    // "." and ".." are left out; a name too long for KivReadDirectory is
+    // left out here too, so that both readers list the same names. False
+    // when the names no longer fit the offsets.
+    bool Add(const char* iName, unsigned char iType, unsigned long long iInode) {
+        if (iName[0] == '.' && (iName[1] == '\0' || (iName[1] == '.' && iName[2] == '\0'))) return true;
+        const std::size_t length = std::strlen(iName);
+        if (length >= KivMaxEntryName) return true;
+        if (_entries._names.size() + length + 1 > UINT32_MAX) return false;
+        _entries._entries.push_back({static_cast<std::uint32_t>(_entries._names.size()),
+                                     static_cast<std::uint32_t>(length), KindOf(iType), false, iInode,
+                                     KivEntryIdentity{}});
+        _entries._names.append(iName, length + 1);
+        return true;
+    }
+
+    // Links count as what they lead to; one status query each, relative to
+    // the open directory.
+    void ResolveUnknownKinds(int iFd) {
+        for (KivDirectoryEntries::Entry& entry : _entries._entries) {
+            if (entry.kind != KivEntryUnknown) continue;
+            struct stat status;
+            const char* name = _entries._names.data() + entry.offset;
+            if (::fstatat(iFd, name, &status, 0) != 0) {
+                entry.kind = KivEntryOther;
+                continue;
+            }
+            entry.kind = KivEntryKindOfMode(status.st_mode);
+            entry.followed = true;
+            entry.target = IdentityOf(status);
+        }
+    }
+
+    KivDirectoryEntries& _entries;
+};
+
+#if defined(__linux__)
+// One buffer of names per system call.
+bool KivDirectoryEntriesReader::ReadNames(int iFd) {
+    alignas(dirent64) std::array<char, 32 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ::getdents64(iFd, buffer.data(), buffer.size());
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t offset = 0; offset < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + offset);
+            offset += entry->d_reclen;
+            if (!Add(entry->d_name, entry->d_type, entry->d_ino)) return false;
+        }
+    }
+}
+#else
+// Where getdents64 is missing: readdir on a second descriptor of the same
+// directory, so that the first stays for the status queries.
+bool KivDirectoryEntriesReader::ReadNames(int iFd) {
+    const int copy = ::dup(iFd);
+    DIR* directory = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (directory == nullptr) {
+        if (copy >= 0) ::close(copy);
+        return false;
+    }
+    bool done = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (entry == nullptr) {
+            done = errno == 0;
+            break;
+        }
+        if (!Add(entry->d_name, entry->d_type, entry->d_ino)) {
+            done = false;
+            break;
+        }
+    }
+    ::closedir(directory);
+    return done;
+}
+#endif
+
+bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* oIdentity) const {
+    const Entry& entry = _entries[iIndex];
+    if (!entry.followed || oIdentity == nullptr) return false;
+    *oIdentity = entry.target;
+    return true;
+}
+
+KivEntryKind KivEntryKindOfMode(mode_t iMode) {
+    if (S_ISDIR(iMode)) return KivEntryDirectory;
+    if (S_ISREG(iMode)) return KivEntryRegular;
+    return KivEntryOther;
+}
+
+KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
+    if (oEntries == nullptr) return -1;
+    KivDirectoryEntriesReader reader(*oEntries);
+    const DescriptorHolder directory(iPath != nullptr ? OpenDirectoryPath(iPath, iLength) : -1);
+    if (directory.Get() >= 0 && reader.Read(directory.Get())) return 0;
+    reader.Clear();
+    return -1;
+}
 
 _KivDirectory::~_KivDirectory() {
     Close();
@@ -129,5 +314,14 @@ int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size
     if (separator) oOut[directoryLength] = '/';
     std::memcpy(oOut + directoryLength + (separator ? 1 : 0), name, nameLength);
     oOut[total] = '\0';
+    return 0;
+}
+
+KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {
+    if (oIdentity == nullptr || iPath == nullptr) return -1;
+    const DescriptorHolder directory(OpenDirectoryPath(iPath, iLength));
+    struct stat status;
+    if (directory.Get() < 0 || ::fstat(directory.Get(), &status) != 0) return -1;
+    *oIdentity = IdentityOf(status);
     return 0;
 }

@@ -7,21 +7,12 @@
 #define KivFileSystem_h
 
 #include "KivCollections.h"
+#include "KivDirectory.h"
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
 #include <sys/stat.h>
 #include <cstddef>
-
-/// Status of the directory calls: 0 done, -1 failure.
-using KivLibStatus = int;
-
-/// Longest entry name that KivReadDirectory writes, terminator included.
-constexpr std::size_t KivMaxEntryName = 1024;
-
-/// Kind of a directory entry as the directory itself tells it.
-/// Unknown: ask KivFileStat (links, file systems without entry types).
-enum KivEntryKind { KivEntryUnknown = 0, KivEntryDirectory = 1, KivEntryRegular = 2, KivEntryOther = 3 };
 
 /// Opens iPath with a C open-mode text ("r", "w", "a", "r+", "w+", "a+", each
 /// optionally with "b", and "x" for exclusive creation). On success *oFd is a
@@ -77,50 +68,6 @@ KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicode
                                  KivTargetMode iMode = KivReplaceTarget);
 /// Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
 KIVXAL_EXPORT int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int iReserved);
-
-/// Tells whether iPath is a directory that can be read. oEntries is not filled
-/// (the test does not read the directory). 0 yes, -1 no.
-KIVXAL_EXPORT int KivListDirectory(const KivUnicodeString& iPath, KivListValKivUnicodeString* oEntries);
-
-/// An open directory listing. The handle is released when the listing ends
-/// (KivReadDirectory reports the end) or when the object is destroyed.
-class KIVXAL_EXPORT _KivDirectory {
-public:
-    /// No directory open.
-    _KivDirectory() = default;
-    /// The handle has one owner: no copies.
-    /// @{
-    _KivDirectory(const _KivDirectory&) = delete;
-    _KivDirectory& operator=(const _KivDirectory&) = delete;
-    /// @}
-    /// Releases a handle still held.
-    ~_KivDirectory();
-
-    /// Releases the handle; nothing happens when none is held.
-    void Close();
-    /// A handle is held.
-    bool IsOpen() const { return _handle != nullptr; }
-    /// Device and inode of the open directory; false when none is open.
-    bool GetIdentity(unsigned long long* oDevice, unsigned long long* oInode) const;
-
-private:
-    friend KivLibStatus KivOpenDirectory(const KivUnicodeString&, _KivDirectory*);
-    friend int KivReadDirectory(_KivDirectory*, char*, int*, KivEntryKind*);
-    void* _handle = nullptr;
-    unsigned long long _device = 0;
-    unsigned long long _inode = 0;
-};
-
-/// Opens a directory for reading (an open one is closed first). 0 done, -1 failure.
-KIVXAL_EXPORT KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivDirectory* oDirectory);
-/// Writes the next entry name, terminated, into oEntry (KivMaxEntryName bytes)
-/// and returns 0. After the last entry the call writes the empty name, sets
-/// *oEnd to 1, releases the handle and returns 0. A read error does the same
-/// but returns -1. oKind, when given, receives the entry's kind as far as the
-/// directory tells it. Entries "." and ".." are delivered like the others.
-/// A name longer than KivMaxEntryName - 1 bytes is skipped, never cut.
-KIVXAL_EXPORT int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd,
-                                   KivEntryKind* oKind = nullptr);
 
 /// Joins iDirectory and iName with the system's separator into oOut, which
 /// holds iOutSize bytes. Two empty texts give the separator alone:

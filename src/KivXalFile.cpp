@@ -9,6 +9,7 @@
 #include "KivXalStringSplitter.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -80,14 +81,26 @@ void DropTrailingSeparator(KivUnicodeString& ioDirectory, bool (*iIsSeparator)(K
     if (ioDirectory.GetLengthInChar() > 1 && iIsSeparator(LastChar(ioDirectory))) DropLastChar(ioDirectory);
 }
 
-// Dir, File or Nothing for what the status query tells of iPath (links
-// followed); iWhenMissing when the query fails.
+// The one rule for the kind of an existing entry, links followed: a
+// directory is Dir, a regular file File, anything else (FIFO, socket,
+// device, dangling link) Nothing. The search takes the kind from the
+// directory it reads, Is and Normalize from the status query of a path.
+KivXalFile::KivXalFileDesc KindOfEntry(KivEntryKind iKind) {
+    switch (iKind) {
+        case KivEntryDirectory:
+            return KivXalFile::Dir;
+        case KivEntryRegular:
+            return KivXalFile::File;
+        default:
+            return KivXalFile::Nothing;
+    }
+}
+
+// The kind of what iPath names; iWhenMissing when the status query fails.
 KivXalFile::KivXalFileDesc KindOf(const KivUnicodeString& iPath, KivXalFile::KivXalFileDesc iWhenMissing) {
     struct stat status;
     if (KivFileStat(&iPath, &status, 0) < 0) return iWhenMissing;
-    if (S_ISDIR(status.st_mode)) return KivXalFile::Dir;
-    if (S_ISREG(status.st_mode)) return KivXalFile::File;
-    return KivXalFile::Nothing;
+    return KindOfEntry(KivEntryKindOfMode(status.st_mode));
 }
 
 // The whole path names something (the test the file operations start with).
@@ -538,231 +551,313 @@ const char* KivXalFile::GetTmpDirectory() {
 // ---------------------------------------------------------------------------
 // Directory search
 
-// One search: the rules of its form, the directories open on the current
-// branch, and the buffers of one entry (an entry is done with before the
-// search goes deeper, so one set serves every level).
-class KivXalFile::DirectorySearch {
-public:
-    DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText,
-                    const FoundFile& iFound)
-        : _filter(iFilter), _text(iText), _found(iFound), _osSeparator(GetOSDirectorySeparator()) {}
+namespace {
 
-    // False when the caller stopped the search.
-    bool Run(const KivUnicodeString& iDirectory, int iDepth) {
-        Search(iDirectory, iDepth);
-        return !_stopped;
+// The text of a directory (ending with a separator) followed by a name, in
+// a string of the exact size.
+std::string Join(const std::string& iDirectory, const char* iName, std::size_t iLength) {
+    std::string path;
+    path.reserve(iDirectory.size() + iLength);
+    path.append(iDirectory).append(iName, iLength);
+    return path;
+}
+
+// Where the search hands each path it finds, as the 8-bit text of its
+// directory (ending with a separator) and of its name; false stops the search.
+class FoundSink {
+public:
+    virtual bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) = 0;
+
+protected:
+    FoundSink() = default;
+    FoundSink(const FoundSink&) = default;
+    FoundSink& operator=(const FoundSink&) = default;
+    ~FoundSink() = default;
+};
+
+// Each path to the caller's callable as it is found.
+class FoundStream final : public FoundSink {
+public:
+    explicit FoundStream(const KivXalFile::FoundFile& iFound) : _found(iFound) {}
+    bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) override {
+        return _found(KivUnicodeString(Join(iDirectory, iName, iLength)));
     }
 
 private:
-    struct Identity {
-        unsigned long long device;
-        unsigned long long inode;
-    };
-    // What every entry of one directory shares.
-    struct Listing {
-        const KivUnicodeString& directory;  // the search directory
-        std::string prefix;                 // 8-bit text of the directory and separator the names follow
-        int prefixLength;                   // the same in characters
-    };
-
-    void Search(const KivUnicodeString& iDirectory, int iDepth);
-    bool OpenListing(const KivUnicodeString& iDirectory, _KivDirectory& oListing) const;
-    void Report(const char* iLabel, const KivUnicodeString& iDirectory) const;
-    bool IsOnBranch(const Identity& iIdentity) const;
-    Listing PrepareListing(const KivUnicodeString& iDirectory) const;
-    void ReadEntries(_KivDirectory& ioListing, const Listing& iListing, int iDepth);
-    void Examine(const Listing& iListing, KivEntryKind iKind, int& ioDepth);
-    void Keep(const KivUnicodeString& iPath);
-    KivXalFileDesc KindOfEntry(const Listing& iListing, const KivUnicodeString& iPath,
-                               KivEntryKind iKind) const;
-    bool Accepts(const KivUnicodeString& iPath, const Listing& iListing, bool iDirectory) const;
-
-    const std::function<bool(KivUnicodeString, bool)>* _filter;
-    const KivUnicodeString* _text;
-    const FoundFile& _found;
-    bool _stopped = false;
-    const KivUnicodeString _osSeparator;
-    std::vector<Identity> _branch;
-    char _entry[KivMaxEntryName] = {};
-    std::size_t _entryLength = 0;
-    std::string _pathBytes;
+    const KivXalFile::FoundFile& _found;
 };
 
-void KivXalFile::DirectorySearch::Search(const KivUnicodeString& iDirectory, int iDepth) {
-    const KivXalFile top(iDirectory, KivUnicodeString());
-    _KivDirectory listing;
-    if (!OpenListing(top._dir, listing)) return;
-    Identity identity{0, 0};
-    const bool known = listing.GetIdentity(&identity.device, &identity.inode);
-    // Without a depth limit a link back to a directory of this branch would never end.
-    if (iDepth < 0 && known && IsOnBranch(identity)) return;
-    if (known) _branch.push_back(identity);
-    ReadEntries(listing, PrepareListing(top._dir), iDepth);
-    if (known) _branch.pop_back();
-}
-
-// A directory that opens can be listed, so the listing test is needed only
-// to tell why a directory did not open.
-bool KivXalFile::DirectorySearch::OpenListing(const KivUnicodeString& iDirectory,
-                                              _KivDirectory& oListing) const {
-    if (KivOpenDirectory(iDirectory, &oListing) >= 0) return true;
-    KivListValKivUnicodeString entries;
-    Report(KivListDirectory(iDirectory, &entries) < 0 ? "Not found directory : " : "Echec d ouverture : ",
-           iDirectory);
-    return false;
-}
-
-void KivXalFile::DirectorySearch::Report(const char* iLabel, const KivUnicodeString& iDirectory) const {
-    if (_filter) std::cout << iLabel << iDirectory.ConvertToChar() << std::endl;
-}
-
-bool KivXalFile::DirectorySearch::IsOnBranch(const Identity& iIdentity) const {
-    for (const Identity& open : _branch) {
-        if (open.device == iIdentity.device && open.inode == iIdentity.inode) return true;
-    }
-    return false;
-}
-
-// Every entry object of a directory holds the same normalised directory and
-// joins it with the name by the same separator: both are made once, and an
-// entry's whole path is that prefix followed by its name.
-KivXalFile::DirectorySearch::Listing KivXalFile::DirectorySearch::PrepareListing(
-    const KivUnicodeString& iDirectory) const {
-    KivXalFile entries(iDirectory, KivUnicodeString());
-    entries.NormalizeDirectory(_osSeparator);
-    KivUnicodeString prefix = std::move(entries._dir);
-    const KivUnicodeString& separator = entries.JoinSeparator();
-    if (!EndsWithSeparator(prefix, separator)) prefix.Append(separator);
-    return Listing{iDirectory, std::string(prefix.ConvertToChar(), prefix.GetLengthInBytes()),
-                   prefix.GetLengthInChar()};
-}
-
-void KivXalFile::DirectorySearch::ReadEntries(_KivDirectory& ioListing, const Listing& iListing, int iDepth) {
-    int end = 0;
-    int status = 0;
-    while (end != 1 && status == 0 && !_stopped) {
-        KivEntryKind kind = KivEntryUnknown;
-        _entry[0] = '\0';
-        status = KivReadDirectory(&ioListing, _entry, &end, &kind);
-        _entryLength = std::strlen(_entry);
-        Examine(iListing, kind, iDepth);
-    }
-}
-
-void KivXalFile::DirectorySearch::Examine(const Listing& iListing, KivEntryKind iKind, int& ioDepth) {
-    const char* entry = _entry;
-    if (_entryLength == 0 || std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0) return;
-    // The prefix ends with an ASCII separator (or is empty), so decoding the
-    // joined bytes gives the prefix followed by the name.
-    _pathBytes.assign(iListing.prefix).append(entry, _entryLength);
-    KivUnicodeString path(_pathBytes.data(), _pathBytes.size());
-    const KivXalFileDesc kind = KindOfEntry(iListing, path, iKind);
-    if (kind == File) {
-        if (Accepts(path, iListing, false)) Keep(path);
-        return;
-    }
-    if (kind != Dir || !Accepts(path, iListing, true) || ioDepth == 0) return;
-    if (ioDepth > 0) --ioDepth;
-    Search(path, ioDepth);
-}
-
-void KivXalFile::DirectorySearch::Keep(const KivUnicodeString& iPath) {
-    if (!_found(iPath)) _stopped = true;
-}
-
-// The directory tells the kind of most entries; links and unknown kinds take
-// the status query of the whole path. A name holding a backslash reads as a
-// path below the directory and goes the long way of an entry object.
-KivXalFile::KivXalFileDesc KivXalFile::DirectorySearch::KindOfEntry(const Listing& iListing,
-                                                                    const KivUnicodeString& iPath,
-                                                                    KivEntryKind iKind) const {
-    if (std::memchr(_entry, '\\', _entryLength)) {
-        KivXalFile entry(iListing.directory, KivUnicodeString(_entry, _entryLength));
-        entry.Normalize(_osSeparator);
-        return entry.Is();
-    }
-    switch (iKind) {
-        case KivEntryDirectory:
-            return Dir;
-        case KivEntryRegular:
-            return File;
-        case KivEntryOther:
-            return Nothing;
-        default:
-            // A missing entry whose name is all extension (".x") counts as a directory.
-            return KindOf(iPath, std::strrchr(_entry, '.') == _entry ? Dir : Nothing);
-    }
-}
-
-// The filter hears the entry's name; the text form looks for its text in the
-// name, the part of the path after the prefix.
-bool KivXalFile::DirectorySearch::Accepts(const KivUnicodeString& iPath, const Listing& iListing,
-                                          bool iDirectory) const {
-    if (_filter) return (*_filter)(KivUnicodeString(_entry, _entryLength), iDirectory);
-    return iDirectory || iPath.FindPosition(*_text, iListing.prefixLength) > 0;
-}
-
-namespace {
-
-// Found paths in blocks, moved into a list of the exact size at the end:
-// growing one list would move its strings and touch twice the memory.
-class FoundList {
+// Found paths in blocks of 8-bit texts, made the strings of a list of the
+// exact size at the end: growing one list would move its strings and touch
+// twice the memory, and a text takes less than half the room of a string.
+class FoundList final : public FoundSink {
 public:
-    bool Add(const KivUnicodeString& iPath) {
+    bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) override {
         constexpr std::size_t kBlock = 4096;
         if (_blocks.empty() || _blocks.back().size() == kBlock) {
             _blocks.emplace_back();
             _blocks.back().reserve(kBlock);
         }
-        _blocks.back().push_back(iPath);
+        _blocks.back().push_back(Join(iDirectory, iName, iLength));
         ++_count;
         return true;
     }
-    KivListValKivUnicodeString Take() {
+    KivListValKivUnicodeString TakeList() {
         KivListValKivUnicodeString found;
         found.Reserve(_count);
-        for (std::vector<KivUnicodeString>& block : _blocks) {
-            for (KivUnicodeString& path : block) found.Append(std::move(path));
-            block = std::vector<KivUnicodeString>();
+        for (std::vector<std::string>& block : _blocks) {
+            for (std::string& path : block) found.Append(KivUnicodeString(std::move(path)));
+            block = std::vector<std::string>();
         }
         return found;
     }
 
 private:
-    std::vector<std::vector<KivUnicodeString>> _blocks;
+    std::vector<std::vector<std::string>> _blocks;
     int _count = 0;
 };
 
+// Appends a name below the directory iPath names.
+void AppendName(std::string& ioPath, const char* iName, std::size_t iLength, char iSeparator) {
+    if (!ioPath.empty() && ioPath.back() != iSeparator) ioPath.push_back(iSeparator);
+    ioPath.append(iName, iLength);
+}
+
 }  // namespace
 
-bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory,
-                                        const std::function<bool(KivUnicodeString, bool)>& iFilter, int iDepth,
-                                        const FoundFile& iFound) {
-    if (!iFilter) {
-        Check_TRUE_Failed__("iFilter", __FILE__, __LINE__, nullptr);
+// One search: the rules of its form, the directory being read as the system
+// opens it and as found paths show it, and the directories of the current
+// branch. Each directory is read whole and closed before its entries are
+// looked at, so the search holds no descriptor while it descends or while a
+// caller's callable runs, whatever the depth of the tree.
+class KivXalFile::DirectorySearch {
+public:
+    DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText,
+                    FoundSink& ioFound)
+        : _filter(iFilter), _text(iText), _found(ioFound), _separator(GetOSDirectorySeparator()[0]) {}
+
+    // False when the caller stopped the search.
+    bool Run(const KivUnicodeString& iDirectory, int iDepth);
+
+private:
+    // A directory of the current branch: its identity as its parent lists it
+    // (the entry's inode, on the device of the nearest directory whose device
+    // is known) and, once asked for, as the system tells it.
+    struct Level {
+        KivEntryIdentity listed;
+        KivEntryIdentity real;
+        bool asked;           // real was asked for
+        bool known;           // and is known
+        std::size_t opening;  // its path: so many bytes of _openPath
+    };
+
+    std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
+    Level GivenLevel() const;
+    Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
+    void Search(int iDepth, Level iLevel);
+    bool Read(KivDirectoryEntries& oEntries) const;
+    void Report(const char* iLabel) const;
+    bool IsOnBranch(Level& ioLevel);
+    bool RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel);
+    bool Identify(Level& ioLevel) const;
+    KivDirectoryEntries& LevelEntries();
+    void Examine(const KivDirectoryEntries& iEntries, std::size_t iIndex, int& ioDepth);
+    void Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth);
+    bool Accepts(const char* iName, std::size_t iLength, bool iDirectory) const;
+    void Keep(const char* iName, std::size_t iLength);
+
+    const std::function<bool(KivUnicodeString, bool)>* _filter;
+    const KivUnicodeString* _text;
+    FoundSink& _found;
+    const char _separator;
+    bool _stopped = false;
+    std::string _openPath;       // the directory being read, as the system opens it
+    std::string _foundPath;      // the same as found paths begin: normalised, with its separator
+    std::vector<Level> _branch;  // the directories being read, from the given one down
+    std::vector<std::unique_ptr<KivDirectoryEntries>> _levels;  // one per depth, reused by siblings
+};
+
+// The given directory is opened as given and normalised once for the found
+// paths; below it, every path is the directory's and the entry's name, a name
+// being taken as it is (a backslash in it is no separator).
+bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iDepth) {
+    const KivXalFile top(iDirectory, KivUnicodeString());
+    _openPath.assign(top._dir.ConvertToChar(), top._dir.GetLengthInBytes());
+    if (_openPath.find('\0') != std::string::npos) {
+        Report("Not found directory : ");
         return true;
     }
-    return DirectorySearch(&iFilter, nullptr, iFound).Run(iDirectory, iDepth);
+    _foundPath = FoundPrefix(top._dir);
+    Search(iDepth, GivenLevel());
+    return !_stopped;
+}
+
+// The directory of every entry object of the given directory, normalised,
+// followed by the separator that joins it with a name.
+std::string KivXalFile::DirectorySearch::FoundPrefix(const KivUnicodeString& iDirectory) const {
+    KivXalFile entries(iDirectory, KivUnicodeString());
+    entries.NormalizeDirectory(KivUnicodeString(GetOSDirectorySeparator()));
+    KivUnicodeString prefix = std::move(entries._dir);
+    const KivUnicodeString& separator = entries.JoinSeparator();
+    if (!EndsWithSeparator(prefix, separator)) prefix.Append(separator);
+    return std::string(prefix.ConvertToChar(), prefix.GetLengthInBytes());
+}
+
+// The given directory is known by the system's word; the identities its
+// subdirectories list are on its device.
+KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel() const {
+    Level level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size()};
+    level.known = KivIdentifyDirectory(_openPath.c_str(), _openPath.size(), &level.real) == 0;
+    if (level.known) level.listed = level.real;
+    return level;
+}
+
+// A link tells what it leads to (the reading asked the system); a
+// subdirectory met by its own name is known by the inode its parent lists.
+KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::EntryLevel(
+    const KivDirectoryEntries& iEntries, std::size_t iIndex) const {
+    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _openPath.size()};
+    if (iEntries.TargetIdentity(iIndex, &level.real)) {
+        level.listed = level.real;
+        level.asked = level.known = true;
+    } else {
+        level.listed = KivEntryIdentity{_branch.back().listed.device, iEntries.Inode(iIndex)};
+    }
+    return level;
+}
+
+void KivXalFile::DirectorySearch::Search(int iDepth, Level iLevel) {
+    KivDirectoryEntries& entries = LevelEntries();
+    if (!Read(entries) || RepeatsTheBranch(entries, iLevel)) return;
+    _branch.push_back(iLevel);
+    for (std::size_t i = 0; i < entries.Size() && !_stopped; ++i) Examine(entries, i, iDepth);
+    _branch.pop_back();
+}
+
+bool KivXalFile::DirectorySearch::Read(KivDirectoryEntries& oEntries) const {
+    if (KivReadWholeDirectory(_openPath.c_str(), _openPath.size(), &oEntries) == 0) return true;
+    KivListValKivUnicodeString unused;
+    const bool listable = KivListDirectory(KivUnicodeString(_openPath), &unused) >= 0;
+    Report(listable ? "Echec d ouverture : " : "Not found directory : ");
+    return false;
+}
+
+void KivXalFile::DirectorySearch::Report(const char* iLabel) const {
+    if (_filter) std::cout << iLabel << _openPath.c_str() << std::endl;
+}
+
+// A directory already open higher on the branch is not entered again: at any
+// depth it would only repeat what is being listed. A link is compared with
+// what the system tells of each directory of the branch, asked for once per
+// directory and only when a link is met below it; a directory met by its own
+// name can repeat one of the branch only where its listed identity does (a
+// file system mounted inside itself), and the system then decides.
+bool KivXalFile::DirectorySearch::IsOnBranch(Level& ioLevel) {
+    for (Level& open : _branch) {
+        if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
+        if (Identify(open) && Identify(ioLevel) && open.real == ioLevel.real) return true;
+    }
+    return false;
+}
+
+// A file system mounted inside itself shows a directory of the branch under
+// another entry, whose listed identity is that of the mount point: the
+// directory's own listing then holds a subdirectory listed like one of the
+// branch (or like itself), and the system decides.
+bool KivXalFile::DirectorySearch::RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel) {
+    if (ioLevel.known) return false;
+    bool suspect = false;
+    for (std::size_t i = 0; i < iEntries.Size() && !suspect; ++i) {
+        KivEntryIdentity target;
+        if (iEntries.Kind(i) != KivEntryDirectory || iEntries.TargetIdentity(i, &target)) continue;
+        const KivEntryIdentity listed{ioLevel.listed.device, iEntries.Inode(i)};
+        suspect = listed == ioLevel.listed ||
+                  std::any_of(_branch.begin(), _branch.end(),
+                              [&](const Level& iOpen) { return iOpen.listed == listed; });
+    }
+    if (!suspect || !Identify(ioLevel)) return false;
+    return std::any_of(_branch.begin(), _branch.end(),
+                       [&](Level& ioOpen) { return Identify(ioOpen) && ioOpen.real == ioLevel.real; });
+}
+
+bool KivXalFile::DirectorySearch::Identify(Level& ioLevel) const {
+    if (!ioLevel.asked) {
+        const std::string path = _openPath.substr(0, ioLevel.opening);
+        ioLevel.known = KivIdentifyDirectory(path.c_str(), path.size(), &ioLevel.real) == 0;
+        ioLevel.asked = true;
+    }
+    return ioLevel.known;
+}
+
+KivDirectoryEntries& KivXalFile::DirectorySearch::LevelEntries() {
+    const std::size_t level = _branch.size();
+    if (_levels.size() <= level) _levels.resize(level + 1);
+    if (!_levels[level]) _levels[level] = std::make_unique<KivDirectoryEntries>();
+    return *_levels[level];
+}
+
+void KivXalFile::DirectorySearch::Examine(const KivDirectoryEntries& iEntries, std::size_t iIndex,
+                                          int& ioDepth) {
+    const KivXalFileDesc kind = KindOfEntry(iEntries.Kind(iIndex));
+    const char* name = iEntries.Name(iIndex);
+    const std::size_t length = iEntries.NameLength(iIndex);
+    if (kind == File) {
+        if (Accepts(name, length, false)) Keep(name, length);
+        return;
+    }
+    if (kind != Dir || !Accepts(name, length, true) || ioDepth == 0) return;
+    if (ioDepth > 0) --ioDepth;
+    Enter(iEntries, iIndex, ioDepth);
+}
+
+void KivXalFile::DirectorySearch::Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth) {
+    const std::size_t openLength = _openPath.size();
+    const std::size_t foundLength = _foundPath.size();
+    AppendName(_openPath, iEntries.Name(iIndex), iEntries.NameLength(iIndex), _separator);
+    _foundPath.append(iEntries.Name(iIndex), iEntries.NameLength(iIndex)).push_back(_separator);
+    Level level = EntryLevel(iEntries, iIndex);
+    if (!IsOnBranch(level)) Search(iDepth, level);
+    _openPath.resize(openLength);
+    _foundPath.resize(foundLength);
+}
+
+// The filter hears the entry's name; the text form looks for its text in the
+// name (every name holds the empty text).
+bool KivXalFile::DirectorySearch::Accepts(const char* iName, std::size_t iLength, bool iDirectory) const {
+    if (_filter) return (*_filter)(KivUnicodeString(iName, iLength), iDirectory);
+    return iDirectory || _text->IsEmpty() || KivUnicodeString(iName, iLength).FindPosition(*_text, 0) > 0;
+}
+
+void KivXalFile::DirectorySearch::Keep(const char* iName, std::size_t iLength) {
+    if (!_found.Take(_foundPath, iName, iLength)) _stopped = true;
+}
+
+bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory,
+                                        const std::function<bool(KivUnicodeString, bool)>& iFilter,
+                                        int iDepth, const FoundFile& iFound) {
+    FoundStream found(iFound);
+    return DirectorySearch(&iFilter, nullptr, found).Run(iDirectory, iDepth);
 }
 
 bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory, KivXalFileDesc /*iDesc*/,
-                                        KivUnicodeString iNameOrExtension, int iDepth, const FoundFile& iFound) {
-    return DirectorySearch(nullptr, &iNameOrExtension, iFound).Run(iDirectory, iDepth);
+                                        KivUnicodeString iNameOrExtension, int iDepth,
+                                        const FoundFile& iFound) {
+    FoundStream found(iFound);
+    return DirectorySearch(nullptr, &iNameOrExtension, found).Run(iDirectory, iDepth);
 }
 
 KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
     const KivUnicodeString& iDirectory, const std::function<bool(KivUnicodeString, bool)>& iFilter,
     int iDepth) {
     FoundList found;
-    ForEachFileInDirectory(iDirectory, iFilter, iDepth,
-                           [&found](const KivUnicodeString& iPath) { return found.Add(iPath); });
-    return found.Take();
+    DirectorySearch(&iFilter, nullptr, found).Run(iDirectory, iDepth);
+    return found.TakeList();
 }
 
 KivListValKivUnicodeString KivXalFile::LookIntoDirectoryWithNameOrExtensions(
-    const KivUnicodeString& iDirectory, KivXalFileDesc iDesc, KivUnicodeString iNameOrExtension, int iDepth) {
+    const KivUnicodeString& iDirectory, KivXalFileDesc /*iDesc*/, KivUnicodeString iNameOrExtension,
+    int iDepth) {
     FoundList found;
-    ForEachFileInDirectory(iDirectory, iDesc, std::move(iNameOrExtension), iDepth,
-                           [&found](const KivUnicodeString& iPath) { return found.Add(iPath); });
-    return found.Take();
+    DirectorySearch(nullptr, &iNameOrExtension, found).Run(iDirectory, iDepth);
+    return found.TakeList();
 }

@@ -1,36 +1,67 @@
 // search_print: prints the regular files below DIR found by the directory
 // search of the path object, one per line, following links.
 //
-// usage: search_print [filter|text] DIR
+// usage: search_print [filter|text|stream] DIR
 //   filter  the filter form accepting everything, depth -1 (default)
 //   text    the text form with the empty text (every name holds it), depth -1
+//   stream  the streaming form with the filter accepting everything, depth -1
 #include "KivXalFile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+namespace {
+
+// Standard output in blocks of 1 MiB.
+class Output {
+public:
+    Output() { _text.reserve(kBlock); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() { Flush(); }
+    void Line(const KivUnicodeString& iPath) {
+        _text.append(iPath.ConvertToChar(), iPath.GetLengthInBytes());
+        _text.push_back('\n');
+        if (_text.size() >= kBlock) Flush();
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    void Flush() {
+        std::fwrite(_text.data(), 1, _text.size(), stdout);
+        _text.clear();
+    }
+    std::string _text;
+};
+
+bool AcceptAll(KivUnicodeString, bool) {
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const bool text = argc == 3 && std::strcmp(argv[1], "text") == 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && !text && std::strcmp(argv[1], "filter") != 0)) {
-        std::fprintf(stderr, "usage: search_print [filter|text] DIR\n");
+    const char* mode = argc == 3 ? argv[1] : "filter";
+    const bool known = std::strcmp(mode, "filter") == 0 || std::strcmp(mode, "text") == 0 ||
+                       std::strcmp(mode, "stream") == 0;
+    if (argc < 2 || argc > 3 || !known) {
+        std::fprintf(stderr, "usage: search_print [filter|text|stream] DIR\n");
         return 2;
     }
     const KivUnicodeString directory(argv[argc - 1]);
-    const KivListValKivUnicodeString found =
-        text ? KivXalFile::LookIntoDirectoryWithNameOrExtensions(directory, KivXalFile::File, "", -1)
-             : KivXalFile::LookIntoDirectoryWithNameOrExtensions(
-                   directory, [](KivUnicodeString, bool) { return true; }, -1);
-    std::string out;
-    out.reserve(1 << 20);
-    for (int i = 1; i <= found.Size(); ++i) {
-        out.append(found[i].ConvertToChar(), found[i].GetLengthInBytes());
-        out.push_back('\n');
-        if (out.size() >= (1 << 20)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+    Output out;
+    if (std::strcmp(mode, "stream") == 0) {
+        KivXalFile::ForEachFileInDirectory(directory, AcceptAll, -1, [&out](const KivUnicodeString& iPath) {
+            out.Line(iPath);
+            return true;
+        });
+        return 0;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    const KivListValKivUnicodeString found =
+        std::strcmp(mode, "text") == 0
+            ? KivXalFile::LookIntoDirectoryWithNameOrExtensions(directory, KivXalFile::File, "", -1)
+            : KivXalFile::LookIntoDirectoryWithNameOrExtensions(directory, AcceptAll, -1);
+    for (int i = 1; i <= found.Size(); ++i) out.Line(found[i]);
     return 0;
 }

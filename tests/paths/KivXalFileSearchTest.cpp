@@ -1,19 +1,29 @@
 #include "KivXalFile.h"
 
-#include "KivCheck.h"
 #include "KivTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,25 +219,6 @@ TEST_F(KivXalFileSearch, TextFormKeepsNamesHoldingTheText) {
               Sorted({Root() + "/report.txt", Root() + "/sub/txtfile", Root() + "/sub/old.txt"}));
 }
 
-// An entry whose status cannot be read and whose name is all extension
-// (".x") counts as a directory, as the path object says of such a path: the
-// filter hears of it and the search reports it as not found. Any other
-// unreadable entry is passed over.
-TEST_F(KivXalFileSearch, UnreadableEntriesFollowThePathObject) {
-    ASSERT_EQ(::symlink("nowhere", (_tmp / ".dangling").c_str()), 0);
-    ASSERT_EQ(::symlink("nowhere", (_tmp / "dangling.lnk").c_str()), 0);
-    Names askedDirs;
-    CoutCapture capture;
-    const auto found = Search(Root(), -1, [&](KivUnicodeString iName, bool iIsDir) {
-        EXPECT_TRUE(iIsDir) << iName.ConvertToChar();
-        askedDirs.push_back(iName.ConvertToChar());
-        return true;
-    });
-    EXPECT_EQ(found.Size(), 0);
-    EXPECT_EQ(askedDirs, Names{".dangling"});
-    EXPECT_EQ(capture.Text(), "Not found directory : " + Root() + "/.dangling\n");
-}
-
 // A link back to a directory of the current branch would make an unbounded
 // search endless: such a directory is not entered again.
 TEST_F(KivXalFileSearch, LinkCyclesAreEnteredOnce) {
@@ -247,8 +238,21 @@ TEST_F(KivXalFileSearch, LinkCyclesAreEnteredOnce) {
     const Names expected = {Root() + "/a/b/in-b", Root() + "/a/in-a", Root() + "/a/leaf-link/in-leaf",
                             Root() + "/leaf/in-leaf", Root() + "/top"};
     EXPECT_EQ(Sorted(found), expected);
-    // A bounded search is left as it is: it ends by itself.
-    EXPECT_GT(Search(Root(), 3, AcceptAll).Size(), 0);
+    // A bound deep enough for the whole tree changes nothing.
+    EXPECT_EQ(ToNames(Search(Root(), 24, AcceptAll)), found);
+}
+
+// Whatever the depth, a directory open higher on the branch is not entered
+// again: with two links back to the top, each level would otherwise double
+// the copies of the one file.
+TEST_F(KivXalFileSearch, TheLoopGuardHoldsAtEveryDepth) {
+    File("only");
+    ASSERT_EQ(::symlink(".", (_tmp / "self").c_str()), 0);
+    ASSERT_EQ(::symlink(Root().c_str(), (_tmp / "top").c_str()), 0);
+    for (int depth : {1, 2, 24, -1}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(ToNames(Search(Root(), depth, AcceptAll)), Names{Root() + "/only"});
+    }
 }
 
 // Found paths name the very files found: a name ending with a dot and a
@@ -280,38 +284,344 @@ TEST_F(KivXalFileSearch, FoundPathsNameTheFilesFound) {
     EXPECT_EQ(::access((_tmp / raw).c_str(), F_OK), -1);
 }
 
-namespace {
-std::string gCheck;
-void RecordCheck(const char* iExpression, const char*, int) {
-    gCheck = iExpression;
+// The root keeps its separator: its files are /name, not name.
+TEST_F(KivXalFileSearch, TheRootIsSearchedWithAbsolutePaths) {
+    Names expected;
+    for (const std::string& name : Listed("/")) {
+        struct stat status;
+        if (::stat(("/" + name).c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            expected.push_back("/" + name);
+    }
+    for (const char* root : {"/", "//"}) {
+        SCOPED_TRACE(root);
+        CoutCapture capture;
+        EXPECT_EQ(ToNames(Search(root, 0, AcceptAll)), expected);
+        EXPECT_EQ(ToNames(KivXalFile::LookIntoDirectoryWithNameOrExtensions(root, KivXalFile::File, "", 0)),
+                  expected);
+    }
 }
+
+// A name read from a directory is a name: a backslash in it is an ordinary
+// character, for the filter as in the path found, and a directory so named
+// is entered under its own name.
+TEST_F(KivXalFileSearch, ABackslashInANameIsAnOrdinaryCharacter) {
+    Dir("p\\q");
+    File("p\\q/inner");
+    File("x\\y");
+    Dir("x");
+    Names heard;
+    CoutCapture capture;
+    const Names found = ToNames(Search(Root(), -1, [&](KivUnicodeString iName, bool iIsDir) {
+        heard.push_back(std::string(iName.ConvertToChar()) + (iIsDir ? "/" : ""));
+        return true;
+    }));
+    EXPECT_EQ(Sorted(heard), (Names{"inner", "p\\q/", "x/", "x\\y"}));
+    EXPECT_EQ(Sorted(found), (Names{Root() + "/p\\q/inner", Root() + "/x\\y"}));
+    for (const std::string& path : found) EXPECT_EQ(::access(path.c_str(), F_OK), 0) << path;
+    EXPECT_EQ(capture.Text(), "");
+}
+
+// Only what is a directory after following links is entered, and only a
+// regular file returned; anything else is passed over whatever its name,
+// without a word on standard output and without asking the filter.
+TEST_F(KivXalFileSearch, OnlyDirectoriesAreEnteredAndOnlyRegularFilesReturned) {
+    Dir("d");
+    File("d/kept");
+    ASSERT_EQ(::symlink("nowhere", (_tmp / ".lock").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (_tmp / "dangling.lnk").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", (_tmp / ".device").c_str()), 0);
+    ASSERT_EQ(::mkfifo((_tmp / ".fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(".fifo", (_tmp / "to-fifo").c_str()), 0);
+    Names heard;
+    CoutCapture capture;
+    const Names found = ToNames(Search(Root(), -1, [&](KivUnicodeString iName, bool) {
+        heard.push_back(iName.ConvertToChar());
+        return true;
+    }));
+    EXPECT_EQ(found, Names{Root() + "/d/kept"});
+    EXPECT_EQ(Sorted(heard), (Names{"d", "kept"}));
+    EXPECT_EQ(capture.Text(), "");
+}
+
+// The search and the path object's normalisation tell an entry's kind by the
+// same rule. Is differs on two counts, both its own: it reads a backslash in
+// the whole path as a separator, and a missing entry without a name is a
+// directory to it.
+TEST_F(KivXalFileSearch, TheSearchAndThePathObjectShareTheRuleOfAKind) {
+    Dir("..y");
+    Dir("real");
+    File(".x");
+    File("a\\b");
+    File("x.");
+    File("plain");
+    ASSERT_EQ(::symlink("nowhere", (_tmp / "dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (_tmp / ".dangle").c_str()), 0);
+    ASSERT_EQ(::symlink("real", (_tmp / "to-dir").c_str()), 0);
+    ASSERT_EQ(::symlink("plain", (_tmp / "to-file").c_str()), 0);
+    ASSERT_EQ(::mkfifo((_tmp / "fifo").c_str(), 0600), 0);
+    using Kind = KivXalFile::KivXalFileDesc;
+    struct Case {
+        const char* name;
+        Kind kind;  // of the search and of Normalize
+        Kind is;
+    } cases[] = {
+        {"..y", KivXalFile::Dir, KivXalFile::Dir},
+        {"real", KivXalFile::Dir, KivXalFile::Dir},
+        {".x", KivXalFile::File, KivXalFile::File},
+        {"a\\b", KivXalFile::File, KivXalFile::Nothing},
+        {"x.", KivXalFile::File, KivXalFile::File},
+        {"dangling", KivXalFile::Nothing, KivXalFile::Nothing},
+        {".dangle", KivXalFile::Nothing, KivXalFile::Dir},
+        {"to-dir", KivXalFile::Dir, KivXalFile::Dir},
+        {"to-file", KivXalFile::File, KivXalFile::File},
+        {"plain", KivXalFile::File, KivXalFile::File},
+        {"fifo", KivXalFile::Nothing, KivXalFile::Nothing},
+    };
+    std::map<std::string, Kind> searched;
+    for (const Case& c : cases) searched[c.name] = KivXalFile::Nothing;
+    Search(Root(), 0, [&](KivUnicodeString iName, bool iIsDir) {
+        searched[iName.ConvertToChar()] = iIsDir ? KivXalFile::Dir : KivXalFile::File;
+        return false;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(searched[c.name], c.kind);
+        KivXalFile entry(KivUnicodeString(Root().c_str()), KivUnicodeString(c.name));
+        EXPECT_EQ(entry.Is(), c.is);
+        EXPECT_EQ(entry.Normalize(), c.kind);
+    }
+    EXPECT_EQ(searched.size(), std::size(cases));
+}
+
+// The filter is called as it stands: an empty one raises the standard error
+// when the first entry reaches it, in every form, and never in a tree
+// without entries.
+TEST_F(KivXalFileSearch, AnEmptyFilterRaisesAtTheFirstEntry) {
+    const std::function<bool(KivUnicodeString, bool)> empty;
+    Dir("empty");
+    EXPECT_EQ(Search(_tmp / "empty", -1, empty).Size(), 0);
+    EXPECT_TRUE(KivXalFile::ForEachFileInDirectory((_tmp / "empty").c_str(), empty, -1,
+                                                   [](const KivUnicodeString&) { return true; }));
+    File("f");
+    EXPECT_THROW(Search(Root(), -1, empty), std::bad_function_call);
+    EXPECT_THROW(KivXalFile::ForEachFileInDirectory(Root().c_str(), empty, -1,
+                                                    [](const KivUnicodeString&) { return true; }),
+                 std::bad_function_call);
+}
+
+namespace {
+
+// A chain of iLevels directories named iName below iTop, with one file
+// "f" in each; made relative to the parent's descriptor, so that the chain
+// may go deeper than the longest path the system opens.
+bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
+    int at = ::open(iTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; at >= 0 && level < iLevels; ++level) {
+        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool made = file >= 0 && ::close(file) == 0 && ::mkdirat(at, iName.c_str(), 0755) == 0;
+        const int next = made ? ::openat(at, iName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(at);
+        at = next;
+    }
+    if (at < 0) return false;
+    ::close(at);
+    return true;
+}
+
+// Runs iBody in a child process that is killed after iSeconds; the child's
+// exit status, -1 when it did not end by itself. For a body that could hang
+// or that changes the process's limits or mounts.
+int ChildStatus(const std::function<int()>& iBody, unsigned iSeconds) {
+    std::cout.flush();
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::alarm(iSeconds);
+        ::_exit(iBody());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool InChild(const std::function<bool()>& iBody, unsigned iSeconds) {
+    return ChildStatus([&] { return iBody() ? 0 : 1; }, iSeconds) == 0;
+}
+
+bool LimitDescriptors(rlim_t iCount) {
+    const rlimit limit{iCount, iCount};
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 }  // namespace
 
-TEST_F(KivXalFileSearch, AnEmptyFilterIsRefused) {
-    File("f");
-    const KivCheckHandler previous = KivSetCheckHandler(RecordCheck);
-    gCheck.clear();
-    EXPECT_EQ(Search(Root(), -1, std::function<bool(KivUnicodeString, bool)>()).Size(), 0);
-    KivSetCheckHandler(previous);
-    EXPECT_EQ(gCheck, "iFilter");
+// The search holds no descriptor while it descends: a tree far deeper than
+// the descriptors a process may open is searched whole, one whose paths are
+// longer than the system opens at once included.
+TEST_F(KivXalFileSearch, DeepTreesAreSearchedWhole) {
+    struct Case {
+        const char* name;
+        int levels;
+    } cases[] = {{"d", 300}, {"dd", 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const std::string top = _tmp / c.name;
+        ASSERT_EQ(::mkdir(top.c_str(), 0755), 0);
+        ASSERT_TRUE(MakeChain(top, c.name, c.levels));
+        const bool whole = InChild(
+            [&] {
+                if (!LimitDescriptors(64)) return false;
+                std::size_t longest = 0;
+                int count = 0;
+                KivXalFile::ForEachFileInDirectory(top.c_str(), AcceptAll, -1,
+                                                   [&](const KivUnicodeString& iPath) {
+                                                       longest = std::max(longest, iPath.GetLengthInBytes());
+                                                       return ++count > 0;
+                                                   });
+                const std::size_t deepest = top.size() + (std::strlen(c.name) + 1) * (c.levels - 1) + 2;
+                if (count != c.levels || longest != deepest)
+                    std::cerr << count << " files, longest " << longest << "\n";
+                return count == c.levels && longest == deepest;
+            },
+            60);
+        EXPECT_TRUE(whole);
+    }
 }
 
-// To the path object a backslash is a separator: the entry "x\y" is taken
-// as x/y below the directory, which names a directory here and nothing in a
-// second directory.
-TEST_F(KivXalFileSearch, ABackslashInANameIsASeparator) {
+// A callable that returns false ends the walk there: nothing more is read,
+// asked or handed over, and the streaming form reports the stop.
+TEST_F(KivXalFileSearch, StoppingEndsTheWalkAtOnce) {
+    ASSERT_TRUE(MakeChain(Root(), "d", 6));
+    File("z");
+    int files = 0;
+    bool stopped = false;
+    bool calledAfterStop = false;
+    const bool finished = KivXalFile::ForEachFileInDirectory(
+        Root().c_str(),
+        [&](KivUnicodeString, bool) {
+            calledAfterStop = calledAfterStop || stopped;
+            return true;
+        },
+        -1,
+        [&](const KivUnicodeString& iPath) {
+            calledAfterStop = calledAfterStop || stopped;
+            ++files;
+            stopped = KivXalFile(iPath).Get(1).GetLengthInChar() > static_cast<int>(Root().size()) + 8;
+            return !stopped;
+        });
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(calledAfterStop);
+    EXPECT_LT(files, 8);
+}
+
+// What the caller's callables throw passes through the search, which holds
+// no descriptor of its own afterwards.
+TEST_F(KivXalFileSearch, ExceptionsPassThroughAndLeakNoDescriptor) {
+    ASSERT_TRUE(MakeChain(Root(), "d", 5));
+    const auto descriptors = [] {
+        int count = 0;
+        if (DIR* dir = ::opendir("/proc/self/fd")) {
+            while (::readdir(dir)) ++count;
+            ::closedir(dir);
+        }
+        return count;
+    };
+    const int before = descriptors();
+    const auto throwsDeep = [](const KivUnicodeString& iPath) {
+        if (KivXalFile(iPath).Get(1).FindPosition("/d/d/d", 0) > 0) throw std::runtime_error("deep");
+        return true;
+    };
+    EXPECT_THROW(KivXalFile::ForEachFileInDirectory(Root().c_str(), AcceptAll, -1, throwsDeep),
+                 std::runtime_error);
+    EXPECT_EQ(descriptors(), before);
+    int directories = 0;
+    const auto filterThrowsDeep = [&](KivUnicodeString, bool iIsDir) {
+        if (iIsDir && ++directories == 4) throw std::logic_error("filter");
+        return true;
+    };
+    EXPECT_THROW(Search(Root(), -1, filterThrowsDeep), std::logic_error);
+    EXPECT_EQ(directories, 4);
+    EXPECT_EQ(descriptors(), before);
+}
+
+// A directory the caller may not read contributes nothing and the rest of
+// the tree is searched. The platform's listing test is the opening itself,
+// so the line names it "Not found".
+TEST_F(KivXalFileSearch, AnUnreadableDirectoryIsPassedOver) {
+    Dir("open");
+    Dir("closed");
+    File("open/a");
+    File("closed/b");
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "open").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
+    const bool passedOver = InChild(
+        [&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            CoutCapture capture;
+            const Names found = ToNames(Search(Root(), -1, AcceptAll));
+            const std::string text = capture.Text();
+            if (found != Names{Root() + "/open/a"} || text != "Not found directory : " + Root() + "/closed\n")
+                std::cerr << found.size() << " files; " << text;
+            return found == Names{Root() + "/open/a"} &&
+                   text == "Not found directory : " + Root() + "/closed\n";
+        },
+        30);
+    EXPECT_TRUE(passedOver);
+    ::chmod((_tmp / "closed").c_str(), 0755);
+}
+
+// A search keeps no state beyond its call: searches on several threads at
+// once each list the whole tree.
+TEST_F(KivXalFileSearch, SearchesOnSeveralThreadsAreIndependent) {
+    ASSERT_TRUE(MakeChain(Root(), "d", 20));
+    Dir("side");
+    File("side/s");
+    const Names expected = ToNames(Search(Root(), -1, AcceptAll));
+    ASSERT_EQ(expected.size(), 21u);
+    std::vector<Names> found(4);
+    std::vector<std::thread> threads;
+    for (Names& result : found)
+        threads.emplace_back([&result, this] {
+            KivXalFile::ForEachFileInDirectory(Root().c_str(), AcceptAll, -1,
+                                               [&result](const KivUnicodeString& iPath) {
+                                                   result.push_back(iPath.ConvertToChar());
+                                                   return true;
+                                               });
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const Names& result : found) EXPECT_EQ(result, expected);
+}
+
+// A file system mounted inside itself (a directory bound below itself) shows
+// a directory of the branch under another name: it is not entered, as with
+// a link. Needs the right to mount in a mount namespace of its own.
+TEST_F(KivXalFileSearch, AFileSystemMountedInsideItselfIsEnteredOnce) {
+    Dir("a");
+    Dir("a/b");
+    Dir("a/b/c");
+    File("a/f");
+    File("a/b/g");
     Dir("x");
     Dir("x/y");
-    File("x/y/inner");
-    File("x\\y");
-    Dir("other");
-    File("other/p\\q");
-    Names askedDirs;
-    CoutCapture capture;
-    Search(Root(), 0, [&](KivUnicodeString iName, bool iIsDir) {
-        if (iIsDir) askedDirs.push_back(iName.ConvertToChar());
-        return true;
-    });
-    EXPECT_EQ(Sorted(askedDirs), (Names{"other", "x", "x\\y"}));
-    EXPECT_EQ(Search(_tmp / "other", 0, AcceptAll).Size(), 0);
+    File("x/h");
+    constexpr int kCannotMount = 2;
+    const int status = ChildStatus(
+        [&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount((_tmp / "a").c_str(), (_tmp / "a/b/c").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount((_tmp / "x").c_str(), (_tmp / "x/y").c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return kCannotMount;
+            const Names inA = Sorted(ToNames(Search(_tmp / "a", -1, AcceptAll)));
+            const Names inX = ToNames(Search(_tmp / "x", -1, AcceptAll));
+            const bool once = inA == Names{_tmp / "a/b/g", _tmp / "a/f"} && inX == Names{_tmp / "x/h"} &&
+                              inA == Sorted(Find(_tmp / "a"));
+            if (!once) std::cerr << inA.size() << " files in a, " << inX.size() << " in x\n";
+            return once ? 0 : 1;
+        },
+        30);
+    if (status == kCannotMount) GTEST_SKIP() << "no right to mount in a namespace of its own";
+    EXPECT_EQ(status, 0);
 }

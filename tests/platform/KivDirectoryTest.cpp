@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -190,6 +191,112 @@ TEST(KivMakePath, TooSmallBufferGivesEmptyText) {
     EXPECT_EQ(KivMakePath("", "", out, 1), -1);
     EXPECT_EQ(KivMakePath("", "", out, 0), -1);
     EXPECT_EQ(KivMakePath("", "", nullptr, 8), -1);
+}
+
+// The whole listing of a directory read in one go, as name => kind.
+std::map<std::string, KivEntryKind> ReadWhole(const std::string& iPath, int* oResult,
+                                              KivDirectoryEntries* ioEntries) {
+    std::map<std::string, KivEntryKind> entries;
+    *oResult = KivReadWholeDirectory(iPath.c_str(), iPath.size(), ioEntries);
+    for (std::size_t i = 0; i < ioEntries->Size(); ++i) {
+        EXPECT_EQ(std::strlen(ioEntries->Name(i)), ioEntries->NameLength(i));
+        entries[std::string(ioEntries->Name(i), ioEntries->NameLength(i))] = ioEntries->Kind(i);
+    }
+    return entries;
+}
+
+// Links count as what they lead to; what is neither a directory nor a
+// regular file (FIFO, dangling link, link to a device) is Other. Names come
+// back byte for byte, a backslash or a newline included.
+TEST_F(KivDirectory, WholeReadingTellsEachKindAfterLinks) {
+    ASSERT_EQ(::symlink("sub", (_dir / "link-to-sub").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (_dir / "dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", (_dir / "device").c_str()), 0);
+    ASSERT_TRUE(WriteFile(_dir / "back\\slash", "z"));
+    ASSERT_TRUE(WriteFile(_dir / "new\nline", "z"));
+    const std::map<std::string, KivEntryKind> expected = {
+        {"file.txt", KivEntryRegular},  {"sub", KivEntryDirectory},       {"link", KivEntryRegular},
+        {"fifo", KivEntryOther},        {"bad\xFFname", KivEntryRegular}, {"link-to-sub", KivEntryDirectory},
+        {"dangling", KivEntryOther},    {"device", KivEntryOther},        {"back\\slash", KivEntryRegular},
+        {"new\nline", KivEntryRegular},
+    };
+    KivDirectoryEntries entries;
+    int result = -1;
+    EXPECT_EQ(ReadWhole(_dir.Path(), &result, &entries), expected);
+    EXPECT_EQ(result, 0);
+}
+
+KivEntryIdentity IdentityOf(const std::string& iPath) {
+    struct stat status;
+    if (::stat(iPath.c_str(), &status) != 0) return KivEntryIdentity{};
+    return KivEntryIdentity{static_cast<unsigned long long>(status.st_dev),
+                            static_cast<unsigned long long>(status.st_ino)};
+}
+
+// Every entry comes with the inode the directory lists; a link also with the
+// identity of what it leads to, which is that of the directory itself.
+TEST_F(KivDirectory, WholeReadingTellsIdentities) {
+    ASSERT_EQ(::symlink("sub", (_dir / "link-to-sub").c_str()), 0);
+    KivDirectoryEntries entries;
+    ASSERT_EQ(KivReadWholeDirectory(_dir.Path().c_str(), _dir.Path().size(), &entries), 0);
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < entries.Size(); ++i) index[entries.Name(i)] = i;
+    const KivEntryIdentity sub = IdentityOf(_dir / "sub");
+    EXPECT_EQ(entries.Inode(index["sub"]), sub.inode);
+    EXPECT_EQ(entries.Inode(index["file.txt"]), IdentityOf(_dir / "file.txt").inode);
+    KivEntryIdentity target;
+    EXPECT_FALSE(entries.TargetIdentity(index["sub"], &target));
+    ASSERT_TRUE(entries.TargetIdentity(index["link-to-sub"], &target));
+    EXPECT_EQ(target, sub);
+    ASSERT_TRUE(entries.TargetIdentity(index["link"], &target));
+    EXPECT_EQ(target, IdentityOf(_dir / "file.txt"));
+
+    KivEntryIdentity identity;
+    const std::string link = _dir / "link-to-sub";
+    EXPECT_EQ(KivIdentifyDirectory(link.c_str(), link.size(), &identity), 0);
+    EXPECT_EQ(identity, sub);
+    const std::string file = _dir / "file.txt";
+    EXPECT_EQ(KivIdentifyDirectory(file.c_str(), file.size(), &identity), -1);
+    EXPECT_EQ(KivIdentifyDirectory(link.c_str(), link.size(), nullptr), -1);
+}
+
+// The storage of one reading serves the next: a failed reading leaves no
+// entry of the one before, and no reading keeps a descriptor.
+TEST_F(KivDirectory, WholeReadingHoldsNoDescriptorAndReusesItsStorage) {
+    struct Case {
+        std::string path;
+        int expected;
+        std::size_t size;
+    } cases[] = {{_dir.Path(), 0, 5},        {_dir / "missing", -1, 0}, {_dir / "sub", 0, 0},
+                 {_dir / "file.txt", -1, 0}, {_dir.Path(), 0, 5},       {"", -1, 0}};
+    const int before = OpenDescriptorCount();
+    KivDirectoryEntries entries;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int result = 0;
+        ReadWhole(c.path, &result, &entries);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(entries.Size(), c.size);
+        EXPECT_EQ(OpenDescriptorCount(), before);
+    }
+    EXPECT_EQ(KivReadWholeDirectory(nullptr, 0, &entries), -1);
+    EXPECT_EQ(KivReadWholeDirectory(_dir.Path().c_str(), _dir.Path().size(), nullptr), -1);
+}
+
+TEST(KivEntryKindOfMode, OnlyDirectoriesAndRegularFilesHaveTheirOwnKind) {
+    const std::pair<mode_t, KivEntryKind> cases[] = {
+        {S_IFDIR | 0755, KivEntryDirectory},
+        {S_IFREG | 0644, KivEntryRegular},
+        {S_IFIFO, KivEntryOther},
+        {S_IFSOCK, KivEntryOther},
+        {S_IFCHR, KivEntryOther},
+        {S_IFBLK, KivEntryOther},
+        {S_IFLNK, KivEntryOther},
+    };
+    for (const auto& [mode, kind] : cases) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(KivEntryKindOfMode(mode), kind);
+    }
 }
 
 }  // namespace
