@@ -317,18 +317,15 @@ TEST(KivxalFindDeepTest, LevelsCountDeepDown) {
     EXPECT_EQ(Kivxal({"find", "-d", "149", folder.Path()}).exitCode, 1);
 }
 
-// Past the longest path the system takes, the folder is reported and the
-// files above it are still listed.
-TEST(KivxalFindDeepTest, PathsTooLongAreReported) {
+// Past the longest path the system takes in one call, the search goes on
+// (the library opens such directories a piece at a time), as find does.
+TEST(KivxalFindDeepTest, PathsBeyondTheSystemLimitAreSearched) {
     kivtest::TempDir folder;
     ASSERT_TRUE(MakeNested(folder.Path(), 2100, {10, 2100}));
     const auto result = Kivxal({"find", folder.Path()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, Nested(folder.Path(), 10) + "/f10\n");
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
-    const std::string reason = ": File name too long\n";
-    EXPECT_EQ(result.err.rfind("kivxal: " + folder.Path() + "/d/d/", 0), 0u);
-    EXPECT_EQ(result.err.substr(result.err.size() - reason.size()), reason);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, Nested(folder.Path(), 10) + "/f10\n" + Nested(folder.Path(), 2100) + "/f2100\n");
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace
