@@ -7,8 +7,6 @@
 #include "KivUnicodeString.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -21,31 +19,9 @@ constexpr char kNewline = '\n';
 template <class... C>
 using JoinedChar = std::conditional_t<((sizeof(C) == 1) && ...), char, char32_t>;
 
-// Position of the first newline in iChars at or after iFrom, the size when
-// none. Bytes are tested eight at a time within the text, which finds the
-// end of a short row without the call and the branches of memchr.
-template <class T>
-std::size_t NewlineFrom(std::basic_string_view<T> iChars, std::size_t iFrom) {
-    const std::size_t size = iChars.size();
-    std::size_t at = std::min(iFrom, size);
-    if constexpr (sizeof(T) == 1 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kNewlines = kOnes * static_cast<unsigned char>(kNewline);
-        for (; size - at >= 8; at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, iChars.data() + at, 8);
-            const std::uint64_t x = word ^ kNewlines;
-            // The lowest high bit set marks the first zero byte of x exactly.
-            const std::uint64_t zeros = (x - kOnes) & ~x & (kOnes << 7);
-            if (zeros != 0) return at + static_cast<std::size_t>(__builtin_ctzll(zeros) / 8);
-        }
-    }
-    while (at != size && iChars[at] != T(kNewline)) ++at;
-    return at;
-}
-
 // Position of the first newline at or after iFrom (a negative iFrom counts
-// as 0), -1 when none.
+// as 0), -1 when none. Searched here rather than through FindChar, so that
+// the search of a short cell costs no more than the search itself.
 inline int NextNewline(const KivUnicodeString& iText, int iFrom) {
     return iText.VisitChars([iFrom](auto iChars) {
         const std::size_t found = iChars.find(kNewline, static_cast<std::size_t>(std::max(iFrom, 0)));

@@ -5,9 +5,7 @@
 #include "KivXalTraces.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 using KivXalRowText::kNewline;
@@ -41,27 +39,6 @@ std::size_t FillLength(std::size_t iLength, int iWidth) {
     return width > iLength ? width - iLength : 0;
 }
 
-// Copies a cell to oOut and returns the end of the copy. Bytes up to 16 go
-// as two overlapping words, without a call for each short cell.
-template <class T, class C>
-C* CopyCell(std::basic_string_view<T> iCell, C* oOut) {
-    const std::size_t size = iCell.size();
-    if constexpr (std::is_same<T, char>::value && std::is_same<C, char>::value) {
-        const char* from = iCell.data();
-        if (size >= 8 && size <= 16) {
-            std::memcpy(oOut, from, 8);
-            std::memcpy(oOut + size - 8, from + size - 8, 8);
-            return oOut + size;
-        }
-        if (size >= 4 && size < 8) {
-            std::memcpy(oOut, from, 4);
-            std::memcpy(oOut + size - 4, from + size - 4, 4);
-            return oOut + size;
-        }
-    }
-    return std::copy(iCell.begin(), iCell.end(), oOut);
-}
-
 // Writes the table row by row into one buffer of characters C, reserved for
 // cells that fit their column's width. Room is made blank (spaces) a row at
 // a time, while the row is written, so that fill and a separator of spaces
@@ -86,7 +63,7 @@ public:
         C* out = Room(iCell.size() + fill + _separator.size());
         const bool right = (iAlign & 3) == KivXalTableDump::aRight;
         if (right) out += fill;
-        out = CopyCell(iCell, out);
+        out = std::copy(iCell.begin(), iCell.end(), out);
         if (!right) out += fill;
         if (!_blankSeparator) std::copy(_separator.begin(), _separator.end(), out);
         _used = static_cast<std::size_t>(out - _out.data()) + _separator.size();
@@ -137,7 +114,7 @@ KivUnicodeString DumpRows(std::vector<ColumnCursor>& ioCursors, int iRows, const
         writer.Blank(iLineLength);
         for (ColumnCursor& cursor : ioCursors) {
             cursor.text->VisitChars([&](auto iChars) {
-                const std::size_t end = KivXalRowText::NewlineFrom(iChars, cursor.next);
+                const std::size_t end = std::min(iChars.find(kNewline, cursor.next), iChars.size());
                 writer.Cell(iChars.substr(cursor.next, end - cursor.next), cursor.width, cursor.alignment);
                 cursor.next = std::min(end + 1, iChars.size());
             });

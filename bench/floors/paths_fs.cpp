@@ -20,32 +20,31 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Parts {
-    fs::path dir;
-    std::string name;
-    std::string ext;
-    fs::path whole;
-};
-
-Parts Decompose(const std::string& iText) {
+// Calls iUse(directory, name, extension, whole path) for iText, the name and
+// the extension as views into std::filesystem's own results.
+template <class F>
+void Decompose(const std::string& iText, F&& iUse) {
     const fs::path path(iText);
     const fs::path dir = path.parent_path();
     const fs::path stem = path.stem();
     const fs::path ext = path.extension();
-    Parts parts{dir, stem.native(), ext.native(), dir / (stem.native() + ext.native())};
-    if (!parts.ext.empty()) {
-        parts.ext.erase(0, 1);  // without its dot
-    } else if (parts.name.size() > 1 && parts.name[0] == '.') {
-        parts.ext = parts.name.substr(1);  // ".profile": no name, the extension "profile"
-        parts.name.clear();
+    const fs::path joined = dir / (stem.native() + ext.native());
+    std::string_view name = stem.native();
+    std::string_view extension = ext.native();
+    if (!extension.empty()) {
+        extension.remove_prefix(1);  // without its dot
+    } else if (name.size() > 1 && name[0] == '.') {
+        extension = name.substr(1);  // ".profile": no name, the extension "profile"
+        name = {};
     }
-    return parts;
+    iUse(dir.native(), name, extension, joined.native());
 }
 
 }  // namespace
@@ -66,9 +65,17 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     if (print) {
         for (const std::string& text : lines) {
-            const Parts parts = Decompose(text);
-            std::printf("%s\t%s\t%s\t%s\n", parts.dir.c_str(), parts.name.c_str(), parts.ext.c_str(),
-                        parts.whole.c_str());
+            Decompose(text, [](std::string_view iDir, std::string_view iName, std::string_view iExt,
+                               std::string_view iWhole) {
+                std::fwrite(iDir.data(), 1, iDir.size(), stdout);
+                std::fputc('\t', stdout);
+                std::fwrite(iName.data(), 1, iName.size(), stdout);
+                std::fputc('\t', stdout);
+                std::fwrite(iExt.data(), 1, iExt.size(), stdout);
+                std::fputc('\t', stdout);
+                std::fwrite(iWhole.data(), 1, iWhole.size(), stdout);
+                std::fputc('\n', stdout);
+            });
         }
         return 0;
     }
@@ -78,9 +85,10 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     for (long r = 0; r < reps; ++r) {
         for (const std::string& text : lines) {
-            const Parts parts = Decompose(text);
-            sum += parts.dir.native().size() + parts.name.size() + parts.ext.size() +
-                   parts.whole.native().size();
+            Decompose(text, [&sum](std::string_view iDir, std::string_view iName, std::string_view iExt,
+                                   std::string_view iWhole) {
+                sum += iDir.size() + iName.size() + iExt.size() + iWhole.size();
+            });
         }
     }
     const std::chrono::duration<double> loop = std::chrono::steady_clock::now() - start;

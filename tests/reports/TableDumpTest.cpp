@@ -306,29 +306,6 @@ TEST(TableDump, DumpFollowsTheRowsOfColumnOne) {
     EXPECT_EQ(Dumped(table), "a xy 1 |b    2 ");
 }
 
-// Cells are found and copied a word at a time: lengths around the word
-// sizes, in both alignments, must come out whole and in place.
-TEST(TableDump, CellsOfEveryLengthAroundTheWordSizes) {
-    const int lengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 24, 25};
-    for (Table::align alignment : {Table::aLeft, Table::aRight}) {
-        SCOPED_TRACE(alignment);
-        Table table(alignment);
-        table.AddColumn(Table::aLeft);
-        std::string expected;
-        for (int length : lengths) {
-            if (length != lengths[0]) table.NextRow();
-            std::string cell;
-            for (int i = 0; i < length; ++i) cell += static_cast<char>('a' + i % 26);
-            table.AddToColumn(1, cell.c_str());
-            table.AddToColumn(2, "|");
-            const std::string fill(static_cast<std::size_t>(25 - length), ' ');
-            if (!expected.empty()) expected += '\n';
-            expected += (alignment == Table::aRight ? fill + cell : cell + fill) + " | ";
-        }
-        EXPECT_EQ(Text(table.Dump()), expected);
-    }
-}
-
 TEST(TableDump, GetColumnFallbackIsSharedAndResetOnEveryCall) {
     Table first;
     Table second;
