@@ -738,8 +738,8 @@ private:
 }  // namespace
 
 bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory,
-                                        const std::function<bool(KivUnicodeString, bool)>& iFilter,
-                                        int iDepth, const FoundFile& iFound) {
+                                        const std::function<bool(KivUnicodeString, bool)>& iFilter, int iDepth,
+                                        const FoundFile& iFound) {
     if (!iFilter) {
         Check_TRUE_Failed__("iFilter", __FILE__, __LINE__, nullptr);
         return true;
@@ -748,8 +748,7 @@ bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory,
 }
 
 bool KivXalFile::ForEachFileInDirectory(const KivUnicodeString& iDirectory, KivXalFileDesc /*iDesc*/,
-                                        KivUnicodeString iNameOrExtension, int iDepth,
-                                        const FoundFile& iFound) {
+                                        KivUnicodeString iNameOrExtension, int iDepth, const FoundFile& iFound) {
     return DirectorySearch(nullptr, &iNameOrExtension, iFound).Run(iDirectory, iDepth);
 }
 
