@@ -1,10 +1,17 @@
-// Building a table cell by cell and dumping it. The cells follow the mix of
-// the shared gen_cells.py (names, integers, words, decimals, 1 to 24 ASCII
-// characters), drawn from the same generator.
+// Building a table cell by cell and dumping it, against a plain two-pass
+// renderer of the same cells into one std::string (the floor), in one
+// process. The cells follow the mix of bench/tools/gen_cells.py (names,
+// integers, words, decimals, 1 to 24 ASCII characters), drawn from the same
+// generator. Both refuse to run unless their texts are equal byte for byte.
+//
+// The ratio of the report: --benchmark_filter='/100000$' --benchmark_repetitions=15
+// --benchmark_enable_random_interleaving=true, then the medians of
+// BM_TableBuildAndDump over BM_TwoPassRenderer.
 #include "KivXalTableDump.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -69,13 +76,18 @@ private:
     std::uint64_t _state = 1;
 };
 
-std::vector<KivUnicodeString> MakeCells(int iRows, int iColumns) {
+// The cells row by row.
+std::vector<std::string> MakeCells(int iRows, int iColumns) {
     CellGenerator generator;
-    std::vector<KivUnicodeString> cells;
+    std::vector<std::string> cells;
     cells.reserve(static_cast<std::size_t>(iRows) * static_cast<std::size_t>(iColumns));
     for (int row = 0; row < iRows; ++row)
-        for (int column = 0; column < iColumns; ++column) cells.emplace_back(generator.Cell(column).c_str());
+        for (int column = 0; column < iColumns; ++column) cells.push_back(generator.Cell(column));
     return cells;
+}
+
+std::vector<KivUnicodeString> AsTableCells(const std::vector<std::string>& iCells) {
+    return std::vector<KivUnicodeString>(iCells.begin(), iCells.end());
 }
 
 KivXalTableDump Build(const std::vector<KivUnicodeString>& iCells, int iRows, int iColumns) {
@@ -89,11 +101,51 @@ KivXalTableDump Build(const std::vector<KivUnicodeString>& iCells, int iRows, in
     return table;
 }
 
+// The floor: column widths in a first pass, then every cell left-aligned and
+// padded to its width, each followed by one space, rows joined by newlines,
+// written into one string sized in advance.
+std::string RenderTwoPass(const std::vector<std::string>& iCells, int iRows, int iColumns) {
+    const std::size_t columns = static_cast<std::size_t>(iColumns);
+    std::vector<std::size_t> widths(columns, 0);
+    for (std::size_t at = 0; at < iCells.size(); at += columns)
+        for (std::size_t column = 0; column < columns; ++column)
+            widths[column] = std::max(widths[column], iCells[at + column].size());
+    std::size_t line = 0;
+    for (std::size_t width : widths) line += width + 1;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(iRows) * (line + 1));
+    const std::string* cell = iCells.data();
+    for (int row = 0; row < iRows; ++row) {
+        if (row > 0) out += '\n';
+        for (std::size_t column = 0; column < columns; ++column, ++cell) {
+            out += *cell;
+            out.append(widths[column] - cell->size() + 1, ' ');
+        }
+    }
+    return out;
+}
+
+// The table's text as 8-bit text, as a caller writes it out.
+std::string BuildAndDump(const std::vector<KivUnicodeString>& iCells, int iRows, int iColumns) {
+    const KivUnicodeString dump = Build(iCells, iRows, iColumns).Dump();
+    return std::string(dump.ConvertToChar(), dump.GetLengthInBytes());
+}
+
 constexpr int kColumns = 8;
+
+// Stops the benchmark unless the table and the floor write the same text.
+bool SameAsFloor(benchmark::State& state, const std::vector<std::string>& iCells, int iRows) {
+    if (BuildAndDump(AsTableCells(iCells), iRows, kColumns) == RenderTwoPass(iCells, iRows, kColumns))
+        return true;
+    state.SkipWithError("the table's text differs from the two-pass renderer's");
+    return false;
+}
 
 void BM_TableBuildAndDump(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    const std::vector<KivUnicodeString> cells = MakeCells(rows, kColumns);
+    const std::vector<std::string> text = MakeCells(rows, kColumns);
+    if (!SameAsFloor(state, text, rows)) return;
+    const std::vector<KivUnicodeString> cells = AsTableCells(text);
     std::size_t bytes = 0;
     for (auto _ : state) {
         const KivXalTableDump table = Build(cells, rows, kColumns);
@@ -110,9 +162,28 @@ BENCHMARK(BM_TableBuildAndDump)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+void BM_TwoPassRenderer(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const std::vector<std::string> cells = MakeCells(rows, kColumns);
+    if (!SameAsFloor(state, cells, rows)) return;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string out = RenderTwoPass(cells, rows, kColumns);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetComplexityN(rows);
+}
+BENCHMARK(BM_TwoPassRenderer)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 void BM_TableDumpOnly(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    const KivXalTableDump table = Build(MakeCells(rows, kColumns), rows, kColumns);
+    const KivXalTableDump table = Build(AsTableCells(MakeCells(rows, kColumns)), rows, kColumns);
     for (auto _ : state) benchmark::DoNotOptimize(table.Dump());
     state.SetComplexityN(rows);
 }

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# usage: bench/run_all.sh [-n ROUNDS] [WORK]
+# usage: bench/run_all.sh [-n ROUNDS] [-s SECTION]... [WORK]
 #
-# Builds the release preset, the shared peer tools and the inputs (in WORK,
+# Builds the release preset (our programs and the floors of bench/floors),
+# a RelWithDebInfo build of the table benchmark, and the inputs (in WORK,
 # default /tmp/kivxal-bench-work), then runs every comparison of the report
 # in bench/README.md, each side by side in this one run, and prints the
 # ratios "ours / peer". ROUNDS (default 10) rounds per comparison; medians.
-# hyperfine is used by the shared compare.sh when installed (optional).
+# -s runs only the named sections (search, paths, copy, parser, table).
+# Peer tools missing from the machine are installed with apt-get when run
+# as root (find, fd-find, hyperfine, python3, column, CLI11, Google Benchmark).
 set -eu
 rounds=10
-if [ "${1:-}" = -n ]; then rounds=$2; shift 2; fi
+sections=
+while [ $# -gt 0 ]; do
+    case $1 in
+        -n) rounds=$2; shift 2 ;;
+        -s) sections="$sections $2"; shift 2 ;;
+        *) break ;;
+    esac
+done
 work=${1:-/tmp/kivxal-bench-work}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/release
@@ -16,11 +26,32 @@ bench=$repo/bench
 export ROUNDS=$rounds LC_ALL=C
 mkdir -p "$work"
 
+# Debian packages of the peers, installed when one is missing.
+install_peers() {
+    local missing=
+    command -v find >/dev/null || missing="$missing findutils"
+    command -v fdfind >/dev/null || missing="$missing fd-find"
+    command -v hyperfine >/dev/null || missing="$missing hyperfine"
+    command -v python3 >/dev/null || missing="$missing python3"
+    command -v column >/dev/null || missing="$missing bsdextrautils"
+    [ -e /usr/include/CLI/CLI.hpp ] || missing="$missing libcli11-dev"
+    [ -e /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev"
+    [ -n "$missing" ] || return 0
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        apt-get install -y $missing >/dev/null
+    else
+        echo "missing peer tools; install them with: apt-get install -y$missing" >&2
+    fi
+}
+install_peers
+
+wanted() { [ -z "$sections" ] || [[ " $sections " == *" $1 "* ]]; }
+
 cd "$repo"
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 BUILD=$build
-. "$bench/common.sh"   # sets shared, peers, ours
+. "$bench/common.sh"   # sets tools, peers, ours
 command -v hyperfine >/dev/null || echo "(hyperfine not installed: compare.sh times with its shell loop)"
 
 section() { printf '\n==== %s\n' "$*"; }
@@ -76,24 +107,53 @@ parser_scaling() {
                     t[n[i], 100000] / t[n[i], 10000], t[n[i], 1000000] / t[n[i], 100000] }'
 }
 
-section "directory search against find -L and walk_floor"
-"$bench/search_vs_find.sh" "$build" "$work/tree"
+# The table against the two-pass renderer in one process (Google Benchmark,
+# interleaved repetitions): medians at 100,000 rows in the build of $1.
+table_in_process() { # build-folder label
+    local csv=$work/table-$2.csv table floor
+    "$1/bench/bench_TableDumpBench" --benchmark_filter='^BM_(TableBuildAndDump|TwoPassRenderer)/100000$' \
+        --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv > "$csv" 2>/dev/null
+    table=$(gbench_median "$csv" BM_TableBuildAndDump/100000)
+    floor=$(gbench_median "$csv" BM_TwoPassRenderer/100000)
+    echo "$2 medians over $rounds repetitions: table $table ms, two-pass renderer $floor ms"
+    awk -v a="$table" -v b="$floor" -v l="$2" 'BEGIN { printf "%s ratio table / two-pass renderer: %.3f\n", l, a / b }'
+}
 
-section "path decomposition + Get(7) against std::filesystem::path"
-[ -s "$work/paths.txt" ] || "$shared/make_paths.sh" "$work/paths.txt" 1000000
-paths_loops "$work/paths.txt"
-"$bench/paths_vs_fs.sh" "$build" "$work/paths.txt"
-
-section "CopyTo of 256 MiB against cp"
-"$bench/copy_vs_cp.sh" "$build" "$work"
-
-section "argument parsing, 10^6 tokens, against CLI11"
-if [ -x "$ours/bench_MainArgsVsCli11" ]; then
-    parser_rows
-else
-    echo "not built: CLI11 was not found (apt-get install -y libcli11-dev, then run again)"
+if wanted search; then
+    section "directory search against find -L and walk_floor"
+    "$bench/search_vs_find.sh" "$build" "$work/tree"
 fi
-parser_scaling
 
-section "table dump of 100,000 x 8 against table_floor -e and column -t"
-"$bench/table_vs_peers.sh" "$build" 100000 8
+if wanted paths; then
+    section "path decomposition + Get(1, 2, 4, 7) against std::filesystem::path"
+    [ -s "$work/paths.txt" ] || "$tools/make_paths.sh" "$work/paths.txt" 1000000
+    "$bench/paths_vs_fs.sh" "$build" "$work/paths.txt"
+    paths_loops "$work/paths.txt"
+fi
+
+if wanted copy; then
+    section "CopyTo of 256 MiB against cp"
+    "$bench/copy_vs_cp.sh" "$build" "$work"
+fi
+
+if wanted parser; then
+    section "argument parsing, 10^6 tokens, against CLI11"
+    if [ -x "$ours/bench_MainArgsVsCli11" ]; then
+        parser_rows
+    else
+        echo "not built: CLI11 was not found (apt-get install -y libcli11-dev, then run again)"
+    fi
+    parser_scaling
+fi
+
+if wanted table; then
+    section "table dump of 100,000 x 8 against a two-pass renderer in the same process"
+    rwdi=$repo/build/relwithdebinfo
+    cmake -S "$repo" -B "$rwdi" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVXAL_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$rwdi" --target bench_TableDumpBench >/dev/null
+    table_in_process "$build" Release
+    table_in_process "$rwdi" RelWithDebInfo
+    section "table dump of 100,000 x 8 against table_floor -e and column -t"
+    "$bench/table_vs_peers.sh" "$build" 100000 8
+fi

@@ -58,8 +58,9 @@ public:
     bool GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString& oCell) const;
     /// The column's string, open to change (widths are then not updated);
     /// the reference is valid until the table's columns change. A bad index
-    /// gives a fallback string shared by every table, emptied at every call:
-    /// valid only until the next GetColumn call anywhere (any thread).
+    /// gives the calling thread's fallback string, shared by every table on
+    /// that thread and emptied at every call: valid only until the thread's
+    /// next GetColumn call.
     KivUnicodeString& GetColumn(int iColumnIndex);
     /// Row count of the table: that of column 1.
     int GetNbRows() const;

@@ -339,13 +339,6 @@ KivUnicodeString& KivUnicodeString::operator=(const char* iText) {
     return *this = KivUnicodeString(iText);
 }
 
-void KivUnicodeString::BecomeEmpty() noexcept {
-    _chars.clear();
-    _bytes.clear();
-    _ascii = true;
-    _utf8Valid = true;
-}
-
 // Turns an all-ASCII string into code points before a character from U+0080
 // on joins it; the bytes stay its view, being their own UTF-8.
 void KivUnicodeString::Widen(std::size_t iExtra) {
@@ -476,6 +469,15 @@ KivUnicodeString& KivUnicodeString::ToLower() {
         Changed();
         NarrowIfAscii();
     }
+    return *this;
+}
+
+KivUnicodeString& KivUnicodeString::TruncateWide(int iLength) {
+    const std::size_t length = static_cast<std::size_t>(std::max(iLength, 0));
+    if (length >= _chars.size()) return *this;
+    _chars.resize(length);
+    Changed();
+    NarrowIfAscii();
     return *this;
 }
 

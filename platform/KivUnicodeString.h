@@ -121,6 +121,17 @@ public:
     KivUnicodeString& ToLower();
     // Reserves room for iLength characters.
     void Reserve(int iLength);
+    // Empties the string, keeping its storage for what comes next.
+    void Clear() noexcept { BecomeEmpty(); }
+    // Keeps the first iLength characters (clipped to 0..length), in place:
+    //   "a/b/c".Truncate(3) => "a/b";  "abc".Truncate(-1) => ""
+    KivUnicodeString& Truncate(int iLength) {
+        if (!_ascii) return TruncateWide(iLength);
+        if (iLength < 0) iLength = 0;
+        if (static_cast<std::size_t>(iLength) < _bytes.size())
+            _bytes.resize(static_cast<std::size_t>(iLength));
+        return *this;
+    }
 
     // SearchForward: first occurrence at or after iPosition (a negative
     // iPosition counts as 0). SearchBackward: last occurrence in the whole
@@ -226,7 +237,14 @@ private:
     // Append when either side is not all ASCII.
     KivUnicodeString& AppendWide(const KivUnicodeString& iText);
     KivUnicodeString& AppendWide(const KivUnicodeChar& iChar);
-    void BecomeEmpty() noexcept;
+    // Truncate when the string is not all ASCII.
+    KivUnicodeString& TruncateWide(int iLength);
+    void BecomeEmpty() noexcept {
+        _chars.clear();
+        _bytes.clear();
+        _ascii = true;
+        _utf8Valid = true;
+    }
     void Widen(std::size_t iExtra);
     void NarrowIfAscii();
     void AdoptChars(std::u32string&& ioChars);

@@ -72,7 +72,15 @@ void FindLastSeparators(const KivUnicodeString& iPath, int* oBackslash, int* oSl
 }
 
 void DropLastChar(KivUnicodeString& ioText) {
-    ioText = ioText.SubString(0, ioText.GetLengthInChar() - 1);
+    ioText.Truncate(ioText.GetLengthInChar() - 1);
+}
+
+// Splits ioText at iPosition, found by the caller: returns the text after it
+// and keeps the text before it in ioText, so only the piece after is copied.
+KivUnicodeString CutAfter(KivUnicodeString& ioText, int iPosition) {
+    KivUnicodeString after = ioText.SubString(iPosition + 1, ioText.GetLengthInChar() - iPosition - 1);
+    ioText.Truncate(iPosition);
+    return after;
 }
 
 // Drops a trailing separator, but never the one character of a root ("/", "\\"):
@@ -227,12 +235,12 @@ KivXalFile& KivXalFile::operator=(const KivXalFile& iOther) {
 
 void KivXalFile::Reset(KivUnicodeString iPath, KivUnicodeString iDirectory) {
     Close();
-    // Emptied by assignment, which keeps their storage for the new path.
+    // Emptied in place, keeping their storage for the new path.
     // _getResult is written by every Get before it is read.
-    _dir = _empty;
-    _name = _empty;
-    _ext = _empty;
-    _dirSep = _empty;
+    _dir.Clear();
+    _name.Clear();
+    _ext.Clear();
+    _dirSep.Clear();
     _trailingDot = false;
     if (!iDirectory.IsEmpty()) {
         _dir = std::move(iDirectory);
@@ -253,33 +261,34 @@ void KivXalFile::SplitWholePath(KivUnicodeString&& iPath) {
         Check_TRUE_Failed__("lastWinDirSep >-1 && lastUnxDirSep >-1", __FILE__, __LINE__, nullptr);
         mixed = true;
     }
-    const KivUnicodeString* at = nullptr;
     if (mixed) {
         const int slashes = KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar('/'), nullptr);
         const int backslashes = KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar('\\'), nullptr);
         _dirSep = slashes > backslashes ? _UnxDirSep : _WinDirSep;
-        at = lastWinDirSep > lastUnxDirSep ? &BackslashText() : &SlashText();
     } else if (lastUnxDirSep > -1) {
         _dirSep = _UnxDirSep;
-        at = &SlashText();
     } else if (lastWinDirSep > -1) {
         _dirSep = _WinDirSep;
-        at = &BackslashText();
     } else {
         _name = std::move(iPath);
         return;
     }
-    KivXalStringSplitter::SplitAfterLast(std::move(iPath), *at, &_dir, &_name);
+    // Cut at the last separator of either kind, already found.
+    const bool atBackslash = lastWinDirSep > lastUnxDirSep;
+    _name = CutAfter(iPath, atBackslash ? lastWinDirSep : lastUnxDirSep);
+    _dir = std::move(iPath);
     // A path whose last separator is its first character lies in the root:
     // the root stays its directory ("/tmp" is "/" and "tmp", not "tmp").
-    if (_dir.IsEmpty()) _dir = *at;
+    if (_dir.IsEmpty()) _dir = atBackslash ? BackslashText() : SlashText();
 }
 
 // "archive." keeps the name "archive" and an empty extension, and records
 // the dot so that the whole name can be written again.
 void KivXalFile::SplitExtension() {
-    if (_name.IsEmpty()) return;
-    _trailingDot = KivXalStringSplitter::SplitAfterLast(_name, DotText(), &_name, &_ext) && _ext.IsEmpty();
+    const int dot = _name.FindCharBackward(KivUnicodeChar('.'), _name.GetLengthInChar());
+    if (dot < 0) return;
+    _ext = CutAfter(_name, dot);
+    _trailingDot = _ext.IsEmpty();
 }
 
 const KivUnicodeString& KivXalFile::JoinSeparator() const {

@@ -134,8 +134,10 @@ int LongestRow(const KivUnicodeString& iText) {
     }
 }
 
+// One per thread: tables used on different threads share nothing, so one
+// thread writing into its fallback never races another's GetColumn.
 KivUnicodeString& FallbackColumn() {
-    static KivUnicodeString fallback;
+    thread_local KivUnicodeString fallback;
     return fallback;
 }
 

@@ -59,6 +59,11 @@ TEST(KivXalFilePath, DecomposesPaths) {
         {"d", "a/b", "d", "a/b", "", "d/a/b"},
         // Without a directory the file name is a whole path.
         {"", "x/y.z", "x", "y", "z", "x/y.z"},
+        // Characters beyond ASCII and bytes that are not UTF-8 on either side of a cut.
+        {nullptr, "/caf\xC3\xA9/\xC3\xBC.tar.\xC3\xA9", "/caf\xC3\xA9", "\xC3\xBC.tar", "\xC3\xA9",
+         "/caf\xC3\xA9/\xC3\xBC.tar.\xC3\xA9"},
+        {nullptr, "D:\\\xC3\xA9\\a.b", "D:\\\xC3\xA9", "a", "b", "D:\\\xC3\xA9\\a.b"},
+        {nullptr, "/d\xFF/n\xFE.\xFD", "/d\xFF", "n\xFE", "\xFD", "/d\xFF/n\xFE.\xFD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.directory ? c.directory : "(path)") + " | " + c.path);

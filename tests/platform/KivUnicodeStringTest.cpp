@@ -173,6 +173,11 @@ TEST(KivUnicodeString, ViewFollowsEveryChange) {
 // An all-ASCII text is one string however it was made (cut, replaced or
 // lower-cased out of a wider text), so it equals, hashes and sorts as the
 // same text read from bytes.
+KivUnicodeString Cleared(KivUnicodeString iText) {
+    iText.Clear();
+    return iText;
+}
+
 TEST(KivUnicodeString, AsciiTextIsTheSameStringHoweverItWasMade) {
     KivUnicodeString replaced(
         "/\xC3\xA9"
@@ -203,6 +208,8 @@ TEST(KivUnicodeString, AsciiTextIsTheSameStringHoweverItWasMade) {
         {"appended characters", FromCodePoints(U"/ab"), "/ab"},
         {"bytes", KivUnicodeString(std::string("/ab")), "/ab"},
         {"no character", KivUnicodeString(KivUnicodeChar(char32_t{0xE9}), 0), ""},
+        {"truncated before a wide character", KivUnicodeString("/ab\xC3\xA9").Truncate(3), "/ab"},
+        {"cleared", Cleared(KivUnicodeString("\xC3\xA9")), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -384,6 +391,34 @@ TEST(KivUnicodeString, SubStringClipsAndKeepsCharacters) {
         const KivUnicodeString part = KivUnicodeString(c.text).SubString(c.start, c.length);
         EXPECT_EQ(part, c.expected);
         EXPECT_STREQ(part.ConvertToChar(), c.expected);
+    }
+}
+
+// The view of a truncated wide string must follow the cut, not keep the old bytes.
+TEST(KivUnicodeString, TruncateKeepsTheFirstCharacters) {
+    struct Case {
+        const char* text;
+        int length;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 0, ""},
+        {"abc", -1, ""},
+        {"abc", 3, "abc"},
+        {"abc", 9, "abc"},
+        {"\xC3\xA9/\xC3\xBC", 3, "\xC3\xA9/\xC3\xBC"},
+        {"\xC3\xA9/\xC3\xBC", 2, "\xC3\xA9/"},
+        {"a\xFF"
+         "b",
+         2, "a\xFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.length));
+        KivUnicodeString text(c.text);
+        text.ConvertToChar();
+        EXPECT_EQ(Bytes(text.Truncate(c.length)), c.expected);
+        EXPECT_EQ(text, KivUnicodeString(c.expected));
     }
 }
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace reportstest;
 
 namespace {
@@ -314,6 +319,71 @@ TEST(TableDump, GetColumnFallbackIsSharedAndResetOnEveryCall) {
     EXPECT_TRUE(fallback.IsEmpty());  // reset by a call with a valid index too
     EXPECT_EQ(Text(second.GetColumn(1)), "kept");
     EXPECT_TRUE(first.GetColumn(1).IsEmpty());
+}
+
+// Counts failed checks from any thread; the capture of the other tests is
+// for one thread only.
+std::atomic<int> gThreadChecks{0};
+void CountCheck(const char*, const char*, int) {
+    ++gThreadChecks;
+}
+
+// Sharing one fallback column, a thread writing into it while others call
+// GetColumn crashed (a double free) and raced. Each thread's own: the
+// writer's text survives the other threads' calls, theirs stays empty.
+TEST(TableDump, EachThreadHasItsOwnFallbackColumn) {
+    constexpr int kReaders = 7;
+    constexpr int kCalls = 2000;
+    const KivCheckHandler previous = KivSetCheckHandler(&CountCheck);
+    gThreadChecks = 0;
+    std::atomic<int> started{0};
+    std::atomic<int> readersDone{0};
+    // Every thread lives until all have read, so no two share a thread's storage by turns.
+    const auto start = [&started] {
+        ++started;
+        while (started < kReaders + 1) std::this_thread::yield();
+    };
+    const auto waitForReaders = [&readersDone] {
+        while (readersDone < kReaders) std::this_thread::yield();
+    };
+    std::atomic<int> nonEmptyReads{0};
+    std::atomic<bool> writerKept{false};
+    std::vector<const KivUnicodeString*> fallbacks(kReaders + 1);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        Table table;
+        start();
+        KivUnicodeString& fallback = table.GetColumn(0);
+        fallbacks[0] = &fallback;
+        for (int i = 0; i < kCalls; ++i) {
+            fallback = "written on one thread";
+            fallback.Append(KivUnicodeString(KivUnicodeChar('x'), i % 50));
+        }
+        fallback = "kept";
+        waitForReaders();
+        writerKept = fallback == "kept";
+    });
+    for (int reader = 1; reader <= kReaders; ++reader) {
+        threads.emplace_back([&, reader] {
+            Table table;
+            table.AddToColumn(1, "cell");
+            start();
+            for (int i = 0; i < kCalls; ++i) {
+                const KivUnicodeString& fallback = table.GetColumn(i % 2 == 0 ? 0 : 3);
+                fallbacks[static_cast<std::size_t>(reader)] = &fallback;
+                if (!fallback.IsEmpty()) ++nonEmptyReads;
+            }
+            ++readersDone;
+            waitForReaders();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    KivSetCheckHandler(previous);
+    EXPECT_TRUE(writerKept);
+    EXPECT_EQ(nonEmptyReads, 0);
+    EXPECT_EQ(gThreadChecks, 1 + kReaders * kCalls);
+    std::sort(fallbacks.begin(), fallbacks.end());
+    EXPECT_EQ(std::unique(fallbacks.begin(), fallbacks.end()), fallbacks.end());
 }
 
 TEST(TableDump, CopiesAreIndependent) {

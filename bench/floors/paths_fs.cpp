@@ -1,0 +1,101 @@
+// paths_fs: the path decomposition of paths_decompose, written with
+// std::filesystem::path, the floor the path object is measured against.
+//
+// usage: paths_fs FILE [REPS]     time the loop
+//        paths_fs -p FILE         print each path's results
+//
+// For each path of FILE (one per line), REPS times (default 1): the
+// directory (parent_path), the name and the extension (stem, extension), and
+// the whole path joined again (parent_path / (stem + extension)). The results follow the path
+// object's rules, so that both programs print the same: the extension comes
+// without its dot, a name that starts with a dot is all extension (".profile"
+// has the extension "profile"), and a name ending with a dot has an empty
+// extension. Prints the sum of the lengths of the four results; the time of
+// the loop alone goes to stderr. With -p, prints for each path its directory,
+// name, extension and whole path, separated by tabs.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Calls iUse(directory, name, extension, whole path) for iText, the name and
+// the extension as views into std::filesystem's own results.
+template <class F>
+void Decompose(const std::string& iText, F&& iUse) {
+    const fs::path path(iText);
+    const fs::path dir = path.parent_path();
+    const fs::path stem = path.stem();
+    const fs::path ext = path.extension();
+    const fs::path joined = dir / (stem.native() + ext.native());
+    std::string_view name = stem.native();
+    std::string_view extension = ext.native();
+    if (!extension.empty()) {
+        extension.remove_prefix(1);  // without its dot
+    } else if (name.size() > 1 && name[0] == '.') {
+        extension = name.substr(1);  // ".profile": no name, the extension "profile"
+        name = {};
+    }
+    iUse(dir.native(), name, extension, joined.native());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool print = argc == 3 && std::strcmp(argv[1], "-p") == 0;
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: paths_fs FILE [REPS] | paths_fs -p FILE\n");
+        return 2;
+    }
+    const char* file = print ? argv[2] : argv[1];
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "paths_fs: cannot read %s\n", file);
+        return 1;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (print) {
+        for (const std::string& text : lines) {
+            Decompose(text, [](std::string_view iDir, std::string_view iName, std::string_view iExt,
+                               std::string_view iWhole) {
+                std::fwrite(iDir.data(), 1, iDir.size(), stdout);
+                std::fputc('\t', stdout);
+                std::fwrite(iName.data(), 1, iName.size(), stdout);
+                std::fputc('\t', stdout);
+                std::fwrite(iExt.data(), 1, iExt.size(), stdout);
+                std::fputc('\t', stdout);
+                std::fwrite(iWhole.data(), 1, iWhole.size(), stdout);
+                std::fputc('\n', stdout);
+            });
+        }
+        return 0;
+    }
+    const long reps = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 1;
+
+    unsigned long long sum = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (long r = 0; r < reps; ++r) {
+        for (const std::string& text : lines) {
+            Decompose(text, [&sum](std::string_view iDir, std::string_view iName, std::string_view iExt,
+                                   std::string_view iWhole) {
+                sum += iDir.size() + iName.size() + iExt.size() + iWhole.size();
+            });
+        }
+    }
+    const std::chrono::duration<double> loop = std::chrono::steady_clock::now() - start;
+
+    std::printf("%llu\n", sum);
+    const double done = double(lines.size()) * double(reps);
+    std::fprintf(stderr, "paths_fs: %zu paths x %ld reps: loop %.3f s, %.1f ns per path\n", lines.size(),
+                 reps, loop.count(), done > 0 ? loop.count() * 1e9 / done : 0.0);
+    return 0;
+}
