@@ -138,6 +138,14 @@ int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, K
     return errno == EXDEV ? KivMoveByCopy(from, to, replace) : -1;
 }
 
+int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved) {
+    return KivFCopy(iFrom, iTo, iReserved, KivReplaceTarget);
+}
+
+int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo) {
+    return _KivRenameFile(iFrom, iTo, KivReplaceTarget);
+}
+
 int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
     const char* path = iPath != nullptr ? KivSystemPath(*iPath) : nullptr;
     return path != nullptr && oStat != nullptr && ::stat(path, oStat) == 0 ? 0 : -1;

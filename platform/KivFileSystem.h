@@ -45,7 +45,9 @@ enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
 /// copy leaves nothing behind. The copy is not flushed to disk. iReserved is
 /// unused. 0 done, -1 failure.
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved,
-                           KivTargetMode iMode = KivReplaceTarget);
+                           KivTargetMode iMode);
+/// KivFCopy with KivReplaceTarget.
+KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved);
 
 /// Access test: iMode 0 exists, 4 read, 2 write, 1 execute (may be or-ed).
 /// 0 allowed, -1 not. iReserved is unused.
@@ -65,7 +67,9 @@ KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicode
 /// iTo, iFrom removed, and only then is the copy put in place, so a source
 /// that cannot be removed leaves iTo as it was. 0 done, -1 failure.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,
-                                 KivTargetMode iMode = KivReplaceTarget);
+                                 KivTargetMode iMode);
+/// _KivRenameFile with KivReplaceTarget.
+KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo);
 /// Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
 KIVXAL_EXPORT int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int iReserved);
 
