@@ -70,6 +70,24 @@ struct ChildResult {
     std::string err;    // standard error
 };
 
+// Pointers to the texts of ioTexts, ended by a null pointer (for exec).
+inline std::vector<char*> PointersTo(std::vector<std::string>& ioTexts) {
+    std::vector<char*> pointers;
+    for (auto& text : ioTexts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Opens the pipes of a child's standard output and error; false (none left
+// open) when the system refuses.
+inline bool OpenPipes(int (&oOut)[2], int (&oErr)[2]) {
+    if (pipe(oOut) != 0) return false;
+    if (pipe(oErr) == 0) return true;
+    close(oOut[0]);
+    close(oOut[1]);
+    return false;
+}
+
 // Reads the child's standard output and error (fds[0], fds[1]; -1 for one
 // not read) until both end; after iTimeLimitSeconds (0: none) the child is
 // killed. True when it was killed.
@@ -111,20 +129,12 @@ inline ChildResult RunChild(const std::vector<std::string>& iArgv,
         if (!drop) envText.push_back(entry);
     }
     for (const auto& [name, value] : iSet) envText.push_back(name + "=" + value);
-    std::vector<char*> env, argv;
-    for (auto& e : envText) env.push_back(e.data());
-    env.push_back(nullptr);
+    std::vector<char*> env = PointersTo(envText);
     std::vector<std::string> argText = iArgv;
-    for (auto& a : argText) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = PointersTo(argText);
 
     int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0) return result;
-    if (pipe(errPipe) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return result;
-    }
+    if (!OpenPipes(outPipe, errPipe)) return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -168,16 +178,9 @@ struct ChildSettings {
 inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const ChildSettings& iSettings) {
     ChildResult result;
     std::vector<std::string> argText = iArgv;
-    std::vector<char*> argv;
-    for (auto& a : argText) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = PointersTo(argText);
     int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0) return result;
-    if (pipe(errPipe) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return result;
-    }
+    if (!OpenPipes(outPipe, errPipe)) return result;
     const int outFile = iSettings.stdoutPath.empty() ? -1 : ::open(iSettings.stdoutPath.c_str(), O_WRONLY);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
