@@ -6,7 +6,7 @@
 # default /tmp/kivxal-bench-work), then runs every comparison of the report
 # in bench/README.md, each side by side in this one run, and prints the
 # ratios "ours / peer". ROUNDS (default 10) rounds per comparison; medians.
-# -s runs only the named sections (search, paths, copy, parser, table).
+# -s runs only the named sections (search, tool, paths, copy, parser, table).
 # Peer tools missing from the machine are installed with apt-get when run
 # as root (find, fd-find, hyperfine, python3, column, CLI11, Google Benchmark).
 set -eu
@@ -123,6 +123,11 @@ table_in_process() { # build-folder label
 if wanted search; then
     section "directory search against find -L and walk_floor"
     "$bench/search_vs_find.sh" "$build" "$work/tree"
+fi
+
+if wanted tool; then
+    section "the kivxal tool against find -L, fd and walk_floor"
+    "$bench/tool_vs_find.sh" "$build" "$work/tree" /usr
 fi
 
 if wanted paths; then
