@@ -661,7 +661,7 @@ private:
     };
 
     std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
-    Level GivenLevel() const;
+    Level GivenLevel(int iDepth) const;
     Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
     void Search(int iDepth, Level iLevel);
     bool Read(KivDirectoryEntries& oEntries) const;
@@ -697,7 +697,7 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
         return true;
     }
     _foundPath = FoundPrefix(top._dir);
-    Search(iDepth, GivenLevel());
+    Search(iDepth, GivenLevel(iDepth));
     return !_stopped;
 }
 
@@ -713,9 +713,11 @@ std::string KivXalFile::DirectorySearch::FoundPrefix(const KivUnicodeString& iDi
 }
 
 // The given directory is known by the system's word; the identities its
-// subdirectories list are on its device.
-KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel() const {
+// subdirectories list are on its device. A search that stays in it enters
+// nothing to compare it with, and does not ask.
+KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel(int iDepth) const {
     Level level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size()};
+    if (iDepth == 0) return level;
     level.known = KivIdentifyDirectory(_openPath.c_str(), _openPath.size(), &level.real) == 0;
     if (level.known) level.listed = level.real;
     return level;
