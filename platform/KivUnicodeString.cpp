@@ -289,6 +289,14 @@ KivUnicodeString::KivUnicodeString(std::string iText) : _bytes(std::move(iText))
     if (!IsAsciiText(_bytes)) Decode();
 }
 
+KivUnicodeString& KivUnicodeString::Append(const char* iText, std::size_t iLength) {
+    if (iText == nullptr) return *this;
+    if (!_ascii || !IsAsciiText(std::string_view(iText, iLength)))
+        return AppendWide(KivUnicodeString(iText, iLength));
+    _bytes.append(iText, iLength);
+    return *this;
+}
+
 // The bytes stay the 8-bit view: decoding and encoding again gives them back
 // unchanged.
 void KivUnicodeString::Decode() {

@@ -111,6 +111,9 @@ public:
         _bytes.push_back(static_cast<char>(iChar.GetCode()));
         return *this;
     }
+    // Appends iLength bytes of 8-bit (UTF-8) text, with no string made for
+    // them when both sides are all ASCII; a null iText appends nothing.
+    KivUnicodeString& Append(const char* iText, std::size_t iLength);
     KivUnicodeString& operator+=(const KivUnicodeString& iText) { return Append(iText); }
     // Replaces every occurrence of iOld by iNew in one left-to-right pass
     // (replacements are not searched again); returns the number replaced.

@@ -584,16 +584,26 @@ protected:
     ~FoundSink() = default;
 };
 
-// Each path to the caller's callable as it is found.
+// Each path to the caller's callable as it is found, built in one string
+// that keeps the directory's text while the files of that directory come.
 class FoundStream final : public FoundSink {
 public:
     explicit FoundStream(const KivXalFile::FoundFile& iFound) : _found(iFound) {}
     bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) override {
-        return _found(KivUnicodeString(Join(iDirectory, iName, iLength)));
+        if (iDirectory != _directory) {
+            _directory = iDirectory;
+            _path = KivUnicodeString(iDirectory);
+            _directoryLength = _path.GetLengthInChar();
+        }
+        _path.Truncate(_directoryLength).Append(iName, iLength);
+        return _found(_path);
     }
 
 private:
     const KivXalFile::FoundFile& _found;
+    std::string _directory;
+    KivUnicodeString _path;
+    int _directoryLength = 0;
 };
 
 // Found paths in blocks of 8-bit texts, made the strings of a list of the

@@ -94,6 +94,17 @@ bool AcceptAll(KivUnicodeString, bool) {
     return true;
 }
 
+// The streaming form's paths, in the order they come.
+Names Streamed(const std::string& iDirectory) {
+    Names names;
+    KivXalFile::ForEachFileInDirectory(
+        iDirectory.c_str(), AcceptAll, -1, [&names](const KivUnicodeString& iPath) {
+            names.emplace_back(iPath.ConvertToChar(), iPath.GetLengthInBytes());
+            return true;
+        });
+    return names;
+}
+
 class KivXalFileSearch : public ::testing::Test {
 protected:
     void Dir(const std::string& iName) { ASSERT_EQ(::mkdir((_tmp / iName).c_str(), 0755), 0) << iName; }
@@ -147,6 +158,22 @@ TEST_F(KivXalFileSearch, ListsTheWholeTreeInDeliveryOrder) {
         if (name == "a.txt" || name == "with space.h" || name == ".hidden7" || name == "link-to-file")
             top.push_back(Root() + "/" + name);
     EXPECT_EQ(ToNames(Search(Root(), 0, AcceptAll)), top);
+}
+
+// The streaming form builds each path in one string kept from file to file:
+// the directory part must follow the walk down and back up, through names
+// that are not ASCII or not UTF-8 at all, and the caller may keep nothing but
+// a copy.
+TEST_F(KivXalFileSearch, TheStreamingFormGivesTheListInItsOrder) {
+    for (const char* dir :
+         {"d\xC3\xA9", "d\xC3\xA9/sub", "d\xC3\xA9/sub/x\xFF", "plain", "plain/\xF0\x9F\x98\x80"})
+        Dir(dir);
+    for (const char* file : {"top", "d\xC3\xA9/a", "d\xC3\xA9/caf\xC3\xA9", "d\xC3\xA9/sub/b",
+                             "d\xC3\xA9/sub/x\xFF/c\xFE", "plain/p", "plain/\xF0\x9F\x98\x80/q", "plain/z"})
+        File(file);
+    const Names streamed = Streamed(Root());
+    EXPECT_EQ(streamed, ToNames(Search(Root(), -1, AcceptAll)));
+    EXPECT_EQ(Sorted(streamed), Sorted(Find(Root())));
 }
 
 // A positive depth counts the subdirectories still to enter at one level:

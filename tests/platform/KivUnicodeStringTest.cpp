@@ -450,6 +450,33 @@ TEST(KivUnicodeString, AppendAndConcatenate) {
     EXPECT_EQ(text.GetLengthInChar(), 5);
 }
 
+// Appending bytes gives what appending the string of those bytes gives: the
+// bytes are decoded on their own, so a sequence cut between the two sides
+// stays two escapes ("a\xC3" + "\xA9" is no U+00E9).
+TEST(KivUnicodeString, AppendBytesAsTheirString) {
+    const struct {
+        const char* start;
+        std::string bytes;
+    } cases[] = {
+        {"dir/", "name.txt"},     {"dir/", "caf\xC3\xA9"},
+        {"dir/", "a\xFF"},        {"d\xC3\xA9/", "name"},
+        {"a\xC3", "\xA9"},        {"dir/", std::string("a\0b", 3)},
+        {"", "\xF0\x9F\x98\x80"}, {"x", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + "+" + c.bytes);
+        KivUnicodeString text(c.start), expected(c.start);
+        text.Append(c.bytes.data(), c.bytes.size());
+        expected.Append(KivUnicodeString(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(text.IsAscii(), expected.IsAscii());
+        EXPECT_EQ(text.GetLengthInChar(), expected.GetLengthInChar());
+        EXPECT_EQ(Bytes(text), Bytes(expected));
+    }
+    KivUnicodeString text("ab");
+    EXPECT_EQ(text.Append(nullptr, 3), "ab");
+}
+
 TEST(KivUnicodeString, ReplaceAllInOnePass) {
     struct Case {
         const char *text, *old, *replacement, *expected;
