@@ -23,7 +23,11 @@ public:
     bool Write(const KivUnicodeString& iText) {
         return Write(iText.ConvertToChar(), iText.GetLengthInBytes());
     }
-    bool Put(char iByte) { return Write(&iByte, 1); }
+    bool Put(char iByte) {
+        if (_failed || _used == _buffer.size()) return Write(&iByte, 1);
+        _buffer[_used++] = iByte;
+        return true;
+    }
     // iText and a line end.
     bool Line(const KivUnicodeString& iText) { return Write(iText) && Put('\n'); }
     // Writes what is buffered; false once a write has failed.

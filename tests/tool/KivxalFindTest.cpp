@@ -168,6 +168,26 @@ TEST_F(KivxalFindTest, NullEndsEveryPath) {
     EXPECT_EQ(Sorted(result.out, '\0'), In({"a.h", "big.bin", "link.h"}));
 }
 
+// Output goes out in blocks: names of every length from 1 to 60 put line
+// ends on and around each block's last byte, and each path must come whole.
+TEST(KivxalFindOutputTest, PathsSpanningOutputBlocksComeWhole) {
+    kivtest::TempDir tree;
+    ASSERT_FALSE(tree.Path().empty());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = std::to_string(i) + "-" + std::string(static_cast<std::size_t>(i % 60), 'n');
+        ASSERT_TRUE(kivtest::WriteFile(tree / name, ""));
+        expected.push_back(tree / name);
+    }
+    std::sort(expected.begin(), expected.end());
+    for (const char end : {'\n', '\0'}) {
+        SCOPED_TRACE(end == '\n' ? "lines" : "nulls");
+        const auto result = end == '\n' ? Kivxal({"find", tree.Path()}) : Kivxal({"find", "-0", tree.Path()});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(Sorted(result.out, end), expected);
+    }
+}
+
 TEST_F(KivxalFindTest, NothingFoundExitsOne) {
     const auto result = Kivxal({"find", _tree.Path(), "-n", "absent"});
     EXPECT_EQ(result.exitCode, 1);
