@@ -596,6 +596,7 @@ public:
             _directoryLength = _path.GetLengthInChar();
         }
         _path.Truncate(_directoryLength).Append(iName, iLength);
+        _path.ConvertToChar();  // handed over with its view filled, as a string made from bytes is
         return _found(_path);
     }
 

@@ -176,6 +176,27 @@ TEST_F(KivXalFileSearch, TheStreamingFormGivesTheListInItsOrder) {
     EXPECT_EQ(Sorted(streamed), Sorted(Find(Root())));
 }
 
+// A found path comes with its 8-bit view filled, as a string made from bytes
+// does: threads the callable hands it to may read the view at once (the
+// thread checker sees a race otherwise).
+TEST_F(KivXalFileSearch, AStreamedPathIsReadyToShareBetweenThreads) {
+    Dir("d\xC3\xA9");
+    File("d\xC3\xA9/caf\xC3\xA9");
+    File("d\xC3\xA9/n\xFF");
+    int seen = 0;
+    KivXalFile::ForEachFileInDirectory(Root().c_str(), AcceptAll, -1, [&seen](const KivUnicodeString& iPath) {
+        std::string views[2];
+        std::thread first([&] { views[0] = iPath.ConvertToChar(); });
+        std::thread second([&] { views[1] = iPath.ConvertToChar(); });
+        first.join();
+        second.join();
+        EXPECT_EQ(views[0], views[1]);
+        ++seen;
+        return true;
+    });
+    EXPECT_EQ(seen, 2);
+}
+
 // A positive depth counts the subdirectories still to enter at one level:
 // with 2, the first one met is searched with 1, the second with 0, the third
 // not at all.
