@@ -673,7 +673,11 @@ private:
     };
 
     std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
-    Level GivenLevel(int iDepth) const;
+    // A level whose identity is neither known nor to be asked for.
+    Level UnaskedLevel() const {
+        return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size()};
+    }
+    Level GivenLevel() const;
     Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
     void Search(int iDepth, Level iLevel);
     bool Read(KivDirectoryEntries& oEntries) const;
@@ -709,7 +713,8 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
         return true;
     }
     _foundPath = FoundPrefix(top._dir);
-    Search(iDepth, GivenLevel(iDepth));
+    // A search that stays in the given directory enters nothing to compare it with.
+    Search(iDepth, iDepth == 0 ? UnaskedLevel() : GivenLevel());
     return !_stopped;
 }
 
@@ -725,11 +730,9 @@ std::string KivXalFile::DirectorySearch::FoundPrefix(const KivUnicodeString& iDi
 }
 
 // The given directory is known by the system's word; the identities its
-// subdirectories list are on its device. A search that stays in it enters
-// nothing to compare it with, and does not ask.
-KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel(int iDepth) const {
-    Level level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size()};
-    if (iDepth == 0) return level;
+// subdirectories list are on its device.
+KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel() const {
+    Level level = UnaskedLevel();
     level.known = KivIdentifyDirectory(_openPath.c_str(), _openPath.size(), &level.real) == 0;
     if (level.known) level.listed = level.real;
     return level;
