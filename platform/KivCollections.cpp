@@ -1,38 +1,11 @@
 // KivListValKivUnicodeString, KivRawCollint, KivRawCollPV: 1-based vectors.
 #include "KivCollections.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <utility>
 
 namespace {
-
-// Maps the pages lying wholly inside [iStart, iStart + iSize) for writing
-// now, where the system can and the span is worth a call; the others are
-// mapped as they are first written, as always.
-void MapForWriting(char* iStart, std::size_t iSize) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pageSize <= 0) return;
-    const auto page = static_cast<std::size_t>(pageSize);
-    constexpr std::size_t kWorthPages = 16;
-    const std::size_t offset = reinterpret_cast<std::uintptr_t>(iStart) % page;
-    const std::size_t before = offset == 0 ? 0 : page - offset;
-    if (iSize < before + kWorthPages * page) return;
-    char* const start = iStart + before;
-    const std::size_t length = (iSize - before) / page * page;
-    ::madvise(start, length, MADV_POPULATE_WRITE);
-#else
-    (void)iStart;
-    (void)iSize;
-#endif
-}
 
 template <typename Items>
 bool RemoveAt(Items& ioItems, int i) {
@@ -103,14 +76,6 @@ void KivListValKivUnicodeString::RemoveAll(KivCollec::MemoryHandling iHandling) 
 
 void KivListValKivUnicodeString::Reserve(int iCount) {
     if (iCount > 0) _items.reserve(static_cast<std::size_t>(iCount));
-}
-
-void KivListValKivUnicodeString::ReserveToFill(int iCount) {
-    Reserve(iCount);
-    if (_items.capacity() == _items.size()) return;
-    char* const storage = reinterpret_cast<char*>(_items.data());
-    MapForWriting(storage + _items.size() * sizeof(KivUnicodeString),
-                  (_items.capacity() - _items.size()) * sizeof(KivUnicodeString));
 }
 
 KivRawCollint::KivRawCollint(int iInitialSize) {

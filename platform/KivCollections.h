@@ -59,10 +59,6 @@ public:
     void RemoveAll(KivCollec::MemoryHandling iHandling = KivCollec::FreeMemory);
     /// Capacity hint for iCount entries; the content does not change.
     void Reserve(int iCount);
-    /// Capacity for iCount entries about to be appended, as Reserve; the
-    /// storage they will take is mapped at once where the system allows it
-    /// (one call in place of a page fault per page while filling a large list).
-    void ReserveToFill(int iCount);
 
     /// Same entries in the same order.
     bool operator==(const KivListValKivUnicodeString& iOther) const { return _items == iOther._items; }

@@ -610,7 +610,6 @@ private:
 // Found paths in blocks of 8-bit texts, made the strings of a list of the
 // exact size at the end: growing one list would move its strings and touch
 // twice the memory, and a text takes less than half the room of a string.
-// The list's storage is mapped in one go before it is filled.
 class FoundList final : public FoundSink {
 public:
     bool Take(const std::string& iDirectory, const char* iName, std::size_t iLength) override {
@@ -625,7 +624,7 @@ public:
     }
     KivListValKivUnicodeString TakeList() {
         KivListValKivUnicodeString found;
-        found.ReserveToFill(_count);
+        found.Reserve(_count);
         for (std::vector<std::string>& block : _blocks) {
             for (std::string& path : block) found.Append(KivUnicodeString(std::move(path)));
             block = std::vector<std::string>();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <string>
 
 namespace {
 
@@ -93,27 +92,6 @@ TEST(KivListValKivUnicodeString, RemoveAndAppendLists) {
     list.Reserve(-3);
     list.Reserve(100);
     EXPECT_EQ(list.Size(), 0);
-}
-
-// Room made to fill keeps what the list holds, and the entries appended into
-// it stay where they were put (large enough for the storage to be mapped at once).
-TEST(KivListValKivUnicodeString, ReserveToFillKeepsEntriesInPlace) {
-    KivListValKivUnicodeString list;
-    list.ReserveToFill(-1);
-    list.ReserveToFill(0);
-    EXPECT_EQ(list.Size(), 0);
-    list.Append(KivUnicodeString("first"));
-    constexpr int kCount = 20000;
-    list.ReserveToFill(kCount);
-    ASSERT_EQ(list.Size(), 1);
-    EXPECT_EQ(list[1], "first");
-    const KivUnicodeString* const storage = &list[1];
-    for (int i = 2; i <= kCount; ++i) list.Append(KivUnicodeString(std::to_string(i).c_str()));
-    EXPECT_EQ(&list[1], storage);
-    ASSERT_EQ(list.Size(), kCount);
-    EXPECT_EQ(list[1], "first");
-    EXPECT_EQ(list[2], "2");
-    EXPECT_EQ(list[kCount], std::to_string(kCount).c_str());
 }
 
 TEST(KivRawCollint, ArrayOperations) {
