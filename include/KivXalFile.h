@@ -250,7 +250,8 @@ public:
                                        const FoundFile& iFound);
 
 private:
-    class DirectorySearch;
+    // The walk of one search; not part of the interface.
+    class KIVXAL_HIDDEN DirectorySearch;
 
     bool IsOnlyDirOrFullFileWithPath(int iDesc) const;
     // The separator Get joins with: _dirSep, else the one the directory uses.

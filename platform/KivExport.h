@@ -1,7 +1,8 @@
 /// @file
 /// Symbol visibility of the library. The library is built with hidden symbols;
-/// KIVXAL_EXPORT marks what host programs may call. This is the one place that
-/// changes for Windows (dllexport / dllimport).
+/// KIVXAL_EXPORT marks what host programs may call; KIVXAL_HIDDEN keeps a
+/// helper nested in an exported class out of the interface. This is the one
+/// place that changes for Windows (dllexport / dllimport).
 #ifndef KivExport_h
 #define KivExport_h
 
@@ -11,8 +12,10 @@
 #else
 #define KIVXAL_EXPORT __declspec(dllimport)
 #endif
+#define KIVXAL_HIDDEN
 #else
 #define KIVXAL_EXPORT __attribute__((visibility("default")))
+#define KIVXAL_HIDDEN __attribute__((visibility("hidden")))
 #endif
 
 #endif

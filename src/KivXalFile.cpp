@@ -650,7 +650,7 @@ void AppendName(std::string& ioPath, const char* iName, std::size_t iLength, cha
 // branch. Each directory is read whole and closed before its entries are
 // looked at, so the search holds no descriptor while it descends or while a
 // caller's callable runs, whatever the depth of the tree.
-class KivXalFile::DirectorySearch {
+class KIVXAL_HIDDEN KivXalFile::DirectorySearch {
 public:
     DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText,
                     FoundSink& ioFound)
