@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -101,25 +102,40 @@ KivXalTableDump Build(const std::vector<KivUnicodeString>& iCells, int iRows, in
     return table;
 }
 
+// A cell's 8-bit text (the cells are ASCII: one byte per character).
+std::string_view Text(const std::string& iCell) {
+    return iCell;
+}
+std::string_view Text(const KivUnicodeString& iCell) {
+    return iCell.VisitChars([&iCell](auto iChars) -> std::string_view {
+        if constexpr (sizeof iChars[0] == 1)
+            return iChars;
+        else
+            return {iCell.ConvertToChar(), iCell.GetLengthInBytes()};
+    });
+}
+
 // The floor: column widths in a first pass, then every cell left-aligned and
 // padded to its width, each followed by one space, rows joined by newlines,
 // written into one string sized in advance.
-std::string RenderTwoPass(const std::vector<std::string>& iCells, int iRows, int iColumns) {
+template <class Cell>
+std::string RenderTwoPass(const std::vector<Cell>& iCells, int iRows, int iColumns) {
     const std::size_t columns = static_cast<std::size_t>(iColumns);
     std::vector<std::size_t> widths(columns, 0);
     for (std::size_t at = 0; at < iCells.size(); at += columns)
         for (std::size_t column = 0; column < columns; ++column)
-            widths[column] = std::max(widths[column], iCells[at + column].size());
+            widths[column] = std::max(widths[column], Text(iCells[at + column]).size());
     std::size_t line = 0;
     for (std::size_t width : widths) line += width + 1;
     std::string out;
     out.reserve(static_cast<std::size_t>(iRows) * (line + 1));
-    const std::string* cell = iCells.data();
+    const Cell* cell = iCells.data();
     for (int row = 0; row < iRows; ++row) {
         if (row > 0) out += '\n';
         for (std::size_t column = 0; column < columns; ++column, ++cell) {
-            out += *cell;
-            out.append(widths[column] - cell->size() + 1, ' ');
+            const std::string_view text = Text(*cell);
+            out += text;
+            out.append(widths[column] - text.size() + 1, ' ');
         }
     }
     return out;
@@ -192,6 +208,34 @@ BENCHMARK(BM_TableDumpOnly)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// The floor over the table's own cell objects (KivUnicodeString instead of
+// std::string): the part of the gap that the larger cells make alone.
+void BM_TwoPassRendererOfTableCells(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const std::vector<std::string> text = MakeCells(rows, kColumns);
+    const std::vector<KivUnicodeString> cells = AsTableCells(text);
+    if (RenderTwoPass(cells, rows, kColumns) != RenderTwoPass(text, rows, kColumns)) {
+        state.SkipWithError("the renderer's text differs between the two kinds of cells");
+        return;
+    }
+    for (auto _ : state) {
+        const std::string out = RenderTwoPass(cells, rows, kColumns);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_TwoPassRendererOfTableCells)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Building alone, the other half beside BM_TableDumpOnly.
+void BM_TableBuildOnly(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const std::vector<KivUnicodeString> cells = AsTableCells(MakeCells(rows, kColumns));
+    for (auto _ : state) {
+        const KivXalTableDump table = Build(cells, rows, kColumns);
+        benchmark::DoNotOptimize(&table);
+    }
+}
+BENCHMARK(BM_TableBuildOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
