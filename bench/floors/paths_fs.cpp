@@ -13,12 +13,10 @@
 // extension. Prints the sum of the lengths of the four results; the time of
 // the loop alone goes to stderr. With -p, prints for each path its directory,
 // name, extension and whole path, separated by tabs.
-#include <chrono>
+#include "../PathListProgram.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,21 +48,10 @@ void Decompose(const std::string& iText, F&& iUse) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool print = argc == 3 && std::strcmp(argv[1], "-p") == 0;
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: paths_fs FILE [REPS] | paths_fs -p FILE\n");
-        return 2;
-    }
-    const char* file = print ? argv[2] : argv[1];
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "paths_fs: cannot read %s\n", file);
-        return 1;
-    }
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (print) {
-        for (const std::string& text : lines) {
+    PathList list;
+    if (int failed = ReadPathList(argc, argv, "paths_fs", list)) return failed;
+    if (list.print) {
+        for (const std::string& text : list.lines) {
             Decompose(text, [](std::string_view iDir, std::string_view iName, std::string_view iExt,
                                std::string_view iWhole) {
                 std::fwrite(iDir.data(), 1, iDir.size(), stdout);
@@ -79,23 +66,12 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const long reps = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 1;
-
-    unsigned long long sum = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (long r = 0; r < reps; ++r) {
-        for (const std::string& text : lines) {
-            Decompose(text, [&sum](std::string_view iDir, std::string_view iName, std::string_view iExt,
-                                   std::string_view iWhole) {
-                sum += iDir.size() + iName.size() + iExt.size() + iWhole.size();
-            });
-        }
-    }
-    const std::chrono::duration<double> loop = std::chrono::steady_clock::now() - start;
-
-    std::printf("%llu\n", sum);
-    const double done = double(lines.size()) * double(reps);
-    std::fprintf(stderr, "paths_fs: %zu paths x %ld reps: loop %.3f s, %.1f ns per path\n", lines.size(),
-                 reps, loop.count(), done > 0 ? loop.count() * 1e9 / done : 0.0);
-    return 0;
+    return TimePathList("paths_fs", list, [](const std::string& iText) {
+        unsigned long long sum = 0;
+        Decompose(iText, [&sum](std::string_view iDir, std::string_view iName, std::string_view iExt,
+                                std::string_view iWhole) {
+            sum += iDir.size() + iName.size() + iExt.size() + iWhole.size();
+        });
+        return sum;
+    });
 }
