@@ -1,5 +1,7 @@
 #include "KivBinaryType.h"
 
+#include "internal/KivScopedFd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,21 +18,6 @@ constexpr std::uint64_t kOptionalSizeField = 16;  // within the COFF header
 constexpr std::uint64_t kMagicSize = 2;
 constexpr std::uint16_t kMagicPe32 = 0x10B;
 constexpr std::uint16_t kMagicPe32Plus = 0x20B;
-
-// An open descriptor, closed on destruction.
-class FileHandle {
-public:
-    explicit FileHandle(const char* iPath) : _fd(::open(iPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    int Get() const { return _fd; }
-
-private:
-    int _fd;
-};
 
 // Reads exactly iSize bytes at iOffset; false on error or end of file.
 bool ReadAt(int iFd, std::uint64_t iOffset, unsigned char* oBuffer, std::size_t iSize) {
@@ -89,7 +76,7 @@ KivBinaryType TypeOfMagic(std::uint16_t iMagic) {
 }  // namespace
 
 KivBinaryType KivGetBinaryType(const KivUnicodeString& iPath) {
-    FileHandle file(iPath.ConvertToChar());
+    const KivScopedFd file(::open(iPath.ConvertToChar(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     std::uint64_t size = 0;
     std::uint64_t peOffset = 0;
     std::uint16_t magic = 0;

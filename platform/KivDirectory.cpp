@@ -3,6 +3,7 @@
 
 #include "KivFileSystem.h"
 
+#include "internal/KivScopedFd.h"
 #include "internal/KivSystemPath.h"
 
 #include <dirent.h>
@@ -84,21 +85,6 @@ KivEntryIdentity IdentityOf(const struct stat& iStatus) {
     return KivEntryIdentity{static_cast<unsigned long long>(iStatus.st_dev),
                             static_cast<unsigned long long>(iStatus.st_ino)};
 }
-
-// Closes the descriptor it holds when it goes.
-class DescriptorHolder {
-public:
-    explicit DescriptorHolder(int iFd) : _fd(iFd) {}
-    DescriptorHolder(const DescriptorHolder&) = delete;
-    DescriptorHolder& operator=(const DescriptorHolder&) = delete;
-    ~DescriptorHolder() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    int Get() const { return _fd; }
-
-private:
-    int _fd;
-};
 
 }  // namespace
 
@@ -219,7 +205,7 @@ KivEntryKind KivEntryKindOfMode(mode_t iMode) {
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
     if (oEntries == nullptr) return -1;
     KivDirectoryEntriesReader reader(*oEntries);
-    const DescriptorHolder directory(iPath != nullptr ? OpenDirectoryPath(iPath, iLength) : -1);
+    const KivScopedFd directory(iPath != nullptr ? OpenDirectoryPath(iPath, iLength) : -1);
     if (directory.Get() >= 0 && reader.Read(directory.Get())) return 0;
     reader.Clear();
     return -1;
@@ -319,7 +305,7 @@ int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size
 
 KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {
     if (oIdentity == nullptr || iPath == nullptr) return -1;
-    const DescriptorHolder directory(OpenDirectoryPath(iPath, iLength));
+    const KivScopedFd directory(OpenDirectoryPath(iPath, iLength));
     struct stat status;
     if (directory.Get() < 0 || ::fstat(directory.Get(), &status) != 0) return -1;
     *oIdentity = IdentityOf(status);

@@ -9,6 +9,7 @@
 class KivScopedFd {
 public:
     KivScopedFd() = default;
+    explicit KivScopedFd(int iFd) : _fd(iFd) {}
     KivScopedFd(const KivScopedFd&) = delete;
     KivScopedFd& operator=(const KivScopedFd&) = delete;
     ~KivScopedFd() { Close(); }
