@@ -2,7 +2,6 @@
 
 #include "internal/KivWriteAll.h"
 
-#include <unistd.h>
 #include <atomic>
 #include <string>
 
@@ -20,7 +19,7 @@ void ReportOnStandardError(const char* iExpression, const char* iFile, int iLine
     line += ':';
     line += std::to_string(iLine);
     line += ")\n";
-    KivWriteAll(STDERR_FILENO, line.data(), line.size());
+    KivWriteStandardError(line.data(), line.size());
 }
 
 }  // namespace

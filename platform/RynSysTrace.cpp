@@ -2,7 +2,6 @@
 
 #include "internal/KivWriteAll.h"
 
-#include <unistd.h>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -31,7 +30,7 @@ void RynSysTrace::Info(const char* iFormat, ...) const {
     line += "] ";
     line += message;
     line += '\n';
-    KivWriteAll(STDERR_FILENO, line.data(), line.size());
+    KivWriteStandardError(line.data(), line.size());
 }
 
 int RynSysTraceCreate__(RynSysTrace** oTrace, const char* iName) {

@@ -1,8 +1,8 @@
 // Copies written beside their target and linked or renamed into place.
-#include "internal/KivPendingCopy.h"
+#include "KivPendingCopy.h"
 
-#include "internal/KivCopyContent.h"
-#include "internal/KivPlacing.h"
+#include "KivCopyContent.h"
+#include "KivPlacing.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 #include "KivFileSystem.h"
 
-#include "internal/KivCopyContent.h"
-#include "internal/KivMoveByCopy.h"
-#include "internal/KivPendingCopy.h"
-#include "internal/KivPlacing.h"
-#include "internal/KivScopedFd.h"
+#include "KivCopyContent.h"
+#include "KivMoveByCopy.h"
+#include "KivPendingCopy.h"
+#include "KivPlacing.h"
+#include "KivScopedFd.h"
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
 

@@ -18,3 +18,7 @@ bool KivWriteAll(int iFd, const char* iBuffer, std::size_t iSize, std::size_t* o
     if (oWritten != nullptr) *oWritten = done;
     return complete;
 }
+
+bool KivWriteStandardError(const char* iBuffer, std::size_t iSize) {
+    return KivWriteAll(STDERR_FILENO, iBuffer, iSize);
+}

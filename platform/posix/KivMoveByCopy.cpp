@@ -1,10 +1,10 @@
 // Moves across file systems, for _KivRenameFile.
-#include "internal/KivMoveByCopy.h"
+#include "KivMoveByCopy.h"
 
-#include "internal/KivCopyContent.h"
-#include "internal/KivPendingCopy.h"
-#include "internal/KivPlacing.h"
-#include "internal/KivScopedFd.h"
+#include "KivCopyContent.h"
+#include "KivPendingCopy.h"
+#include "KivPlacing.h"
+#include "KivScopedFd.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

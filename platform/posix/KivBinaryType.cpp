@@ -1,6 +1,6 @@
 #include "KivBinaryType.h"
 
-#include "internal/KivScopedFd.h"
+#include "KivScopedFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

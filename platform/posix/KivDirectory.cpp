@@ -3,7 +3,7 @@
 
 #include "KivFileSystem.h"
 
-#include "internal/KivScopedFd.h"
+#include "KivScopedFd.h"
 #include "internal/KivSystemPath.h"
 
 #include <dirent.h>

@@ -1,5 +1,5 @@
 // Content copy of KivFCopy and of moves across file systems.
-#include "internal/KivCopyContent.h"
+#include "KivCopyContent.h"
 
 #include "internal/KivWriteAll.h"
 

@@ -1,5 +1,5 @@
 // Final renames of copies and moves.
-#include "internal/KivPlacing.h"
+#include "KivPlacing.h"
 
 #include "KivUuid.h"
 

@@ -1,0 +1,20 @@
+# The POSIX half of the platform layer (Linux system calls where they help).
+set(KIVXAL_OS_SOURCES
+    KivBinaryType.cpp
+    KivCopyContent.cpp
+    KivDirectory.cpp
+    KivEnvironment.cpp
+    KivFileSystem.cpp
+    KivMoveByCopy.cpp
+    KivPendingCopy.cpp
+    KivPlacing.cpp
+    KivUuid.cpp
+    KivWriteAll.cpp
+)
+set(KIVXAL_OS_HEADERS
+    KivCopyContent.h
+    KivMoveByCopy.h
+    KivPendingCopy.h
+    KivPlacing.h
+    KivScopedFd.h
+)
