@@ -27,6 +27,13 @@ enum KivEntryKind { KivEntryUnknown = 0, KivEntryDirectory = 1, KivEntryRegular 
 
 /// The kind a status mode word tells: Directory, Regular or Other (never Unknown).
 KIVXAL_EXPORT KivEntryKind KivEntryKindOfMode(mode_t iMode);
+/// The kind of what iPath names, links followed:
+///   a directory, or a link to one      => KivEntryDirectory
+///   a regular file, or a link to one   => KivEntryRegular
+///   a FIFO, socket or device           => KivEntryOther
+///   missing, a dangling link, a path
+///   holding a NUL, not examinable      => KivEntryUnknown
+KIVXAL_EXPORT KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath);
 
 /// Tells whether iPath is a directory that can be read. oEntries is not filled
 /// (the test does not read the directory). 0 yes, -1 no.

@@ -8,7 +8,6 @@
 #include "KivUuid.h"
 #include "KivXalStringSplitter.h"
 
-#include <sys/stat.h>
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -106,9 +105,8 @@ KivXalFile::KivXalFileDesc KindOfEntry(KivEntryKind iKind) {
 
 // The kind of what iPath names; iWhenMissing when the status query fails.
 KivXalFile::KivXalFileDesc KindOf(const KivUnicodeString& iPath, KivXalFile::KivXalFileDesc iWhenMissing) {
-    struct stat status;
-    if (KivFileStat(&iPath, &status, 0) < 0) return iWhenMissing;
-    return KindOfEntry(KivEntryKindOfMode(status.st_mode));
+    const KivEntryKind kind = KivEntryKindOfPath(iPath);
+    return kind == KivEntryUnknown ? iWhenMissing : KindOfEntry(kind);
 }
 
 // The whole path names something (the test the file operations start with).

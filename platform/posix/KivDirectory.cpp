@@ -202,6 +202,12 @@ KivEntryKind KivEntryKindOfMode(mode_t iMode) {
     return KivEntryOther;
 }
 
+KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
+    struct stat status;
+    if (KivFileStat(&iPath, &status, 0) < 0) return KivEntryUnknown;
+    return KivEntryKindOfMode(status.st_mode);
+}
+
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
     if (oEntries == nullptr) return -1;
     KivDirectoryEntriesReader reader(*oEntries);

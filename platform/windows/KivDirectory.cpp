@@ -1,5 +1,8 @@
 #include "KivDirectory.h"
 // Placeholder until the Windows directory calls land: every call fails.
+KivEntryKind KivEntryKindOfPath(const KivUnicodeString&) {
+    return KivEntryUnknown;
+}
 KivEntryKind KivEntryKindOfMode(mode_t) {
     return KivEntryOther;
 }
