@@ -49,8 +49,11 @@ KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString
 /// KivFCopy with KivReplaceTarget.
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved);
 
-/// Access test: iMode 0 exists, 4 read, 2 write, 1 execute (may be or-ed).
-/// 0 allowed, -1 not. iReserved is unused.
+/// The modes of _KivFileAccess; read, write and execute may be or-ed.
+enum KivAccessMode { KivAccessExists = 0, KivAccessRead = 4, KivAccessWrite = 2, KivAccessExecute = 1 };
+
+/// Access test: iMode a KivAccessMode (0 exists, 4 read, 2 write, 1 execute,
+/// or-ed). 0 allowed, -1 not. iReserved is unused.
 KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iReserved);
 /// Removes a file. 0 done, -1 failure.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);

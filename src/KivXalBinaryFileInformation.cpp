@@ -8,10 +8,13 @@ constexpr std::uint32_t kBinary = 1;
 constexpr std::uint32_t kBinary32bit = 4;
 constexpr std::uint32_t kBinary64bit = 8;
 
+// What Compare answers for two identical texts.
+constexpr int kIdentical = 2;
+
 bool HasBinaryExtension(const KivXalFile& iFile) {
     KivUnicodeString extension = iFile.Get(KivXalFile::Ext);
     extension.ToLower();
-    return extension.Compare("exe") == 2 || extension.Compare("dll") == 2;
+    return extension.Compare("exe") == kIdentical || extension.Compare("dll") == kIdentical;
 }
 
 std::uint32_t WidthFlag(KivBinaryType iType) {

@@ -6,28 +6,22 @@
 #include "KivEnvironment.h"
 #include "KivFileSystem.h"
 #include "KivUuid.h"
+#include "KivXalSeparators.h"
 #include "KivXalStringSplitter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+using KivXalSeparators::IsDirSeparator;
+using KivXalSeparators::kUnxDir;
+using KivXalSeparators::kWinDir;
+using KivXalSeparators::UnxDirText;
+using KivXalSeparators::WinDirText;
+
 namespace {
-
-// The texts that the separator rules compare with. Function-local, so they
-// exist whenever a call needs them, whatever the load order.
-const KivUnicodeString& SlashText() {
-    static const KivUnicodeString text("/");
-    return text;
-}
-
-const KivUnicodeString& BackslashText() {
-    static const KivUnicodeString text("\\");
-    return text;
-}
 
 const KivUnicodeString& DotText() {
     static const KivUnicodeString text(".");
@@ -53,10 +47,6 @@ KivUnicodeChar LastChar(const KivUnicodeString& iText) {
     return iText[static_cast<std::size_t>(iText.GetLengthInChar() - 1)];
 }
 
-bool IsSlashOrBackslash(KivUnicodeChar iChar) {
-    return iChar == KivUnicodeChar('/') || iChar == KivUnicodeChar('\\');
-}
-
 // An empty text counts as ending with the separator (Get adds none then).
 bool EndsWithSeparator(const KivUnicodeString& iText, const KivUnicodeString& iSeparator) {
     if (iText.IsEmpty()) return true;
@@ -66,8 +56,8 @@ bool EndsWithSeparator(const KivUnicodeString& iText, const KivUnicodeString& iS
 // Positions of the last backslash and of the last slash (-1 when absent).
 void FindLastSeparators(const KivUnicodeString& iPath, int* oBackslash, int* oSlash) {
     const int length = iPath.GetLengthInChar();
-    *oBackslash = iPath.FindCharBackward(KivUnicodeChar('\\'), length);
-    *oSlash = iPath.FindCharBackward(KivUnicodeChar('/'), length);
+    *oBackslash = iPath.FindCharBackward(KivUnicodeChar(kWinDir), length);
+    *oSlash = iPath.FindCharBackward(KivUnicodeChar(kUnxDir), length);
 }
 
 void DropLastChar(KivUnicodeString& ioText) {
@@ -109,9 +99,25 @@ KivXalFile::KivXalFileDesc KindOf(const KivUnicodeString& iPath, KivXalFile::Kiv
     return kind == KivEntryUnknown ? iWhenMissing : KindOfEntry(kind);
 }
 
+// Component masks.
+constexpr int kWholePath = KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext;
+constexpr int kDirAndName = KivXalFile::Dir | KivXalFile::File;
+
+// The bits of Exist's answer for a file, and the access each one asks.
+constexpr int kExists = 1;
+struct AccessBit {
+    KivAccessMode mode;
+    int bit;
+};
+constexpr AccessBit kAccessBits[] = {{KivAccessRead, 2}, {KivAccessWrite, 4}, {KivAccessExecute, 8}};
+
+bool IsAllowed(const KivUnicodeString& iPath, KivAccessMode iMode) {
+    return _KivFileAccess(iPath, iMode, 0) >= 0;
+}
+
 // The whole path names something (the test the file operations start with).
 bool IsPresent(const KivXalFile& iFile) {
-    return _KivFileAccess(iFile.Get(7), 0, 0) >= 0;
+    return IsAllowed(iFile.Get(kWholePath), KivAccessExists);
 }
 
 // What CopyTo and MoveTo check before acting; kGoOn when they may act.
@@ -120,9 +126,10 @@ constexpr int kGoOn = 2;
 int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwrite) {
     if (!IsPresent(iSource)) return 0;
     if (iSource.GetFDesc() != 0) return -1;
-    if (!iSource.Has(7)) return -1;
+    if (!iSource.Has(kWholePath)) return -1;
     // One file under two names (a link, a hard link, another spelling) is the same path too.
-    if (iSource.IsEqualTo(ioTarget) || KivIsSameFile(iSource.Get(7), ioTarget.Get(7)) == 1) return 0;
+    if (iSource.IsEqualTo(ioTarget) || KivIsSameFile(iSource.Get(kWholePath), ioTarget.Get(kWholePath)) == 1)
+        return 0;
     if (IsPresent(ioTarget)) {
         if (!iOverwrite) return -1;
         // The old target stays until a complete copy replaces it.
@@ -152,7 +159,7 @@ const char* KivXalFile::GetOSDirectorySeparator() {
 }
 
 bool KivXalFile::IsDirectorySeparator(KivUnicodeString iSeparator) {
-    return iSeparator == SlashText() || iSeparator == BackslashText();
+    return iSeparator == UnxDirText() || iSeparator == WinDirText();
 }
 
 KivUnicodeString KivXalFile::OppositeSeparator(KivUnicodeString iSeparator) {
@@ -161,7 +168,7 @@ KivUnicodeString KivXalFile::OppositeSeparator(KivUnicodeString iSeparator) {
 }
 
 bool KivXalFile::HasMixedSeparators(KivUnicodeString iPath) {
-    return Contains(iPath, SlashText()) && Contains(iPath, BackslashText());
+    return Contains(iPath, UnxDirText()) && Contains(iPath, WinDirText());
 }
 
 bool KivXalFile::HasWrongSeparator(KivUnicodeString iPath, KivUnicodeString iSeparator) {
@@ -182,10 +189,10 @@ KivUnicodeString KivXalFile::GetUniqueOrOSSeparator(KivUnicodeString iPath) {
 }
 
 const KivUnicodeString& KivXalFile::UniqueOrOSSeparator(const KivUnicodeString& iPath) {
-    const bool slash = Contains(iPath, SlashText());
-    const bool backslash = Contains(iPath, BackslashText());
-    if (slash && !backslash) return SlashText();
-    if (backslash && !slash) return BackslashText();
+    const bool slash = Contains(iPath, UnxDirText());
+    const bool backslash = Contains(iPath, WinDirText());
+    if (slash && !backslash) return UnxDirText();
+    if (backslash && !slash) return WinDirText();
     static const CachedText os{KivUnicodeString(GetOSDirectorySeparator())};
     return os.text;
 }
@@ -246,7 +253,7 @@ void KivXalFile::Reset(KivUnicodeString iPath, KivUnicodeString iDirectory) {
     } else {
         SplitWholePath(std::move(iPath));
     }
-    DropTrailingSeparator(_dir, IsSlashOrBackslash);
+    DropTrailingSeparator(_dir, IsDirSeparator);
     SplitExtension();
 }
 
@@ -255,13 +262,12 @@ void KivXalFile::SplitWholePath(KivUnicodeString&& iPath) {
     int lastUnxDirSep = -1;
     FindLastSeparators(iPath, &lastWinDirSep, &lastUnxDirSep);
     bool mixed = lastWinDirSep > -1 && lastUnxDirSep > -1;
-    if (lastWinDirSep < -1 || lastUnxDirSep < -1) {
-        Check_TRUE_Failed__("lastWinDirSep >-1 && lastUnxDirSep >-1", __FILE__, __LINE__, nullptr);
+    if (!KIV_CHECK(lastWinDirSep >= -1 && lastUnxDirSep >= -1, "lastWinDirSep >-1 && lastUnxDirSep >-1"))
         mixed = true;
-    }
     if (mixed) {
-        const int slashes = KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar('/'), nullptr);
-        const int backslashes = KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar('\\'), nullptr);
+        const int slashes = KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar(kUnxDir), nullptr);
+        const int backslashes =
+            KivXalStringSplitter::SeperateStrings(iPath, KivUnicodeChar(kWinDir), nullptr);
         _dirSep = slashes > backslashes ? _UnxDirSep : _WinDirSep;
     } else if (lastUnxDirSep > -1) {
         _dirSep = _UnxDirSep;
@@ -277,7 +283,7 @@ void KivXalFile::SplitWholePath(KivUnicodeString&& iPath) {
     _dir = std::move(iPath);
     // A path whose last separator is its first character lies in the root:
     // the root stays its directory ("/tmp" is "/" and "tmp", not "tmp").
-    if (_dir.IsEmpty()) _dir = atBackslash ? BackslashText() : SlashText();
+    if (_dir.IsEmpty()) _dir = atBackslash ? WinDirText() : UnxDirText();
 }
 
 // "archive." keeps the name "archive" and an empty extension, and records
@@ -349,13 +355,13 @@ KivXalFile& KivXalFile::Set(KivXalFileDesc iDesc, KivUnicodeString iString) {
 
 KivXalFile& KivXalFile::AddDirectoryToPath(const KivUnicodeString& iDirectory) {
     if (_dirSep.IsEmpty()) _dirSep = UniqueOrOSSeparator(_dir);
-    if (!_dir.IsEmpty() && !IsSlashOrBackslash(LastChar(_dir))) _dir.Append(_dirSep);
+    if (!_dir.IsEmpty() && !IsDirSeparator(LastChar(_dir))) _dir.Append(_dirSep);
     _dir.Append(iDirectory);
     return *this;
 }
 
 KivXalFile::KivXalFileDesc KivXalFile::Is() const {
-    KivUnicodeString path = Get(7);
+    KivUnicodeString path = Get(kWholePath);
     CorrectSeparators(path, JoinSeparator());
     return KindOf(path, _name.IsEmpty() ? Dir : Nothing);
 }
@@ -363,7 +369,7 @@ KivXalFile::KivXalFileDesc KivXalFile::Is() const {
 KivXalFile::KivXalFileDesc KivXalFile::Normalize(KivUnicodeString iSeparator) {
     if (!IsDirectorySeparator(iSeparator)) return Nothing;
     NormalizeDirectory(iSeparator);
-    const KivXalFileDesc kind = KindOf(Get(7), _name.IsEmpty() && _ext.IsEmpty() ? Dir : Nothing);
+    const KivXalFileDesc kind = KindOf(Get(kWholePath), _name.IsEmpty() && _ext.IsEmpty() ? Dir : Nothing);
     if (kind != Dir || _name.IsEmpty()) return kind;
     AddDirectoryToPath(_name);
     if (!_ext.IsEmpty() || _trailingDot) _dir.Append(DotText());
@@ -382,8 +388,8 @@ void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
     KivUnicodeString directory = _dir;
     if (CorrectSeparators(directory, iSeparator)) _dirSep = iSeparator;
     const KivUnicodeString twice = iSeparator + iSeparator;
-    const bool leadingPair = directory.GetLengthInChar() >= 2 && directory[0] == KivUnicodeChar('\\') &&
-                             directory[1] == KivUnicodeChar('\\');
+    const bool leadingPair = directory.GetLengthInChar() >= 2 && directory[0] == KivUnicodeChar(kWinDir) &&
+                             directory[1] == KivUnicodeChar(kWinDir);
     if (leadingPair) directory = directory.SubString(2, directory.GetLengthInChar() - 2);
     directory.ReplaceAll(twice, iSeparator);
     if (leadingPair) directory.Insert(0, twice);
@@ -392,7 +398,7 @@ void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
 }
 
 bool KivXalFile::IsOnlyDirOrFullFileWithPath(int iDesc) const {
-    return (iDesc & 7) == 1 || (iDesc & 3) == 3;
+    return (iDesc & kWholePath) == Dir || (iDesc & kDirAndName) == kDirAndName;
 }
 
 // ---------------------------------------------------------------------------
@@ -446,7 +452,7 @@ KivUnicodeString KivXalFile::CreateNewUUID() {
 
 int KivXalFile::Open(const char* iMode) {
     unsigned int descriptor = 0;
-    if (iMode && KivFOpen(Get(7), iMode, &descriptor) >= 0 && descriptor != 0) {
+    if (iMode && KivFOpen(Get(kWholePath), iMode, &descriptor) >= 0 && descriptor != 0) {
         _fDesc = descriptor;
         _fileHolders = std::make_shared<char>();
         return 1;
@@ -474,15 +480,15 @@ int KivXalFile::Close() {
 
 int KivXalFile::Exist(int iDesc) const {
     if (iDesc & File) {
-        const KivUnicodeString& path = Get(7);
-        if (_KivFileAccess(path, 0, 0) < 0) return 0;
-        int result = 1;
-        if (_KivFileAccess(path, 4, 0) >= 0) result |= 2;
-        if (_KivFileAccess(path, 2, 0) >= 0) result |= 4;
-        if (_KivFileAccess(path, 1, 0) >= 0) result |= 8;
+        const KivUnicodeString& path = Get(kWholePath);
+        if (!IsAllowed(path, KivAccessExists)) return 0;
+        int result = kExists;
+        for (const AccessBit& access : kAccessBits) {
+            if (IsAllowed(path, access.mode)) result |= access.bit;
+        }
         return result;
     }
-    if ((iDesc & 3) == Dir) {
+    if ((iDesc & kDirAndName) == Dir) {
         KivListValKivUnicodeString entries;
         return KivListDirectory(_dir, &entries) >= 0 ? 1 : -1;
     }
@@ -490,7 +496,7 @@ int KivXalFile::Exist(int iDesc) const {
 }
 
 int KivXalFile::Delete(int iDesc) {
-    if ((iDesc & 3) != 3) return -1;
+    if ((iDesc & kDirAndName) != kDirAndName) return -1;
     Close();
     if (!IsPresent(*this)) return 0;
     return _KivDeleteFile(Get(iDesc)) < 0 ? -1 : 1;
@@ -499,13 +505,13 @@ int KivXalFile::Delete(int iDesc) {
 int KivXalFile::CopyTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
     if (checked != kGoOn) return checked;
-    return KivFCopy(Get(7), ioTarget.Get(7), 1, TargetMode(iOverwrite)) == 0 ? 1 : -1;
+    return KivFCopy(Get(kWholePath), ioTarget.Get(kWholePath), 1, TargetMode(iOverwrite)) == 0 ? 1 : -1;
 }
 
 int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
     if (checked != kGoOn) return checked;
-    return _KivRenameFile(Get(7), ioTarget.Get(7), TargetMode(iOverwrite)) < 0 ? -1 : 1;
+    return _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite)) < 0 ? -1 : 1;
 }
 
 KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) {

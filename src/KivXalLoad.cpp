@@ -5,6 +5,7 @@
 // else. Later steps go below the earlier ones.
 #include "KivXalLoad.h"
 #include "KivXalFile.h"
+#include "KivXalSeparators.h"
 
 #include "KivEnvironment.h"
 
@@ -19,10 +20,14 @@ KivUnicodeString WithView(KivUnicodeString iText) {
 }  // namespace
 
 // Step 1: the separator strings of the path object.
-KivUnicodeString KivXalFile::_WinDirSep = WithView(KivUnicodeString(KivUnicodeChar('\\'), 1));
-KivUnicodeString KivXalFile::_UnxDirSep = WithView(KivUnicodeString(KivUnicodeChar('/'), 1));
-KivUnicodeString KivXalFile::_WinPathsSep = WithView(KivUnicodeString(KivUnicodeChar(';'), 1));
-KivUnicodeString KivXalFile::_UnxPathsSep = WithView(KivUnicodeString(KivUnicodeChar(':'), 1));
+KivUnicodeString KivXalFile::_WinDirSep =
+    WithView(KivUnicodeString(KivUnicodeChar(KivXalSeparators::kWinDir), 1));
+KivUnicodeString KivXalFile::_UnxDirSep =
+    WithView(KivUnicodeString(KivUnicodeChar(KivXalSeparators::kUnxDir), 1));
+KivUnicodeString KivXalFile::_WinPathsSep =
+    WithView(KivUnicodeString(KivUnicodeChar(KivXalSeparators::kWinPaths), 1));
+KivUnicodeString KivXalFile::_UnxPathsSep =
+    WithView(KivUnicodeString(KivUnicodeChar(KivXalSeparators::kUnxPaths), 1));
 KivUnicodeString KivXalFile::_empty("");
 
 // Step 2: the debug option text, then the banner, which runs before the text goes.

@@ -11,8 +11,11 @@ bool Occurs(const KivUnicodeString& iText, const KivUnicodeString& iSubString) {
 
 // A component whose last four characters are ".tst", in any letter case.
 bool IsTstName(const KivUnicodeString& iComponent) {
+    constexpr char kSuffix[] = ".tst";
+    constexpr int kSuffixLength = sizeof kSuffix - 1;
     const int length = iComponent.GetLengthInChar();
-    return length >= 4 && iComponent.SubString(length - 4, 4).Compare(".tst") > 0;
+    return length >= kSuffixLength &&
+           iComponent.SubString(length - kSuffixLength, kSuffixLength).Compare(kSuffix) > 0;
 }
 
 // Where a development path is cut: the element, the directory text above it

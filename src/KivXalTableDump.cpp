@@ -12,9 +12,8 @@ using KivXalRowText::kNewline;
 
 namespace {
 
-void ReportFailed(const char* iExpression, int iLine) {
-    Check_TRUE_Failed__(iExpression, __FILE__, iLine, nullptr);
-}
+// The bits of a stored alignment that Dump reads.
+constexpr int kAlignBits = 3;
 
 bool IsIndexIn(int iIndex, int iCount) {
     return iIndex >= 1 && iIndex <= iCount;
@@ -22,14 +21,9 @@ bool IsIndexIn(int iIndex, int iCount) {
 
 // The checks of the operations that address one cell, in their order.
 bool IsCellIndex(int iColumnIndex, int iColumnCount, int iRowIndex, int iRowCount) {
-    if (!IsIndexIn(iColumnIndex, iColumnCount)) {
-        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
+    if (!KIV_CHECK(IsIndexIn(iColumnIndex, iColumnCount), "1<=iColumnIndex && iColumnIndex<=_columns.Size()"))
         return false;
-    }
-    if (!IsIndexIn(iRowIndex, iRowCount)) {
-        ReportFailed("1<=iRowIndex && iRowIndex<=GetNbRows()", __LINE__);
-        return false;
-    }
+    if (!KIV_CHECK(IsIndexIn(iRowIndex, iRowCount), "1<=iRowIndex && iRowIndex<=GetNbRows()")) return false;
     return true;
 }
 
@@ -61,7 +55,7 @@ public:
     void Cell(std::basic_string_view<T> iCell, int iWidth, int iAlign) {
         const std::size_t fill = FillLength(iCell.size(), iWidth);
         C* out = Room(iCell.size() + fill + _separator.size());
-        const bool right = (iAlign & 3) == KivXalTableDump::aRight;
+        const bool right = (iAlign & kAlignBits) == KivXalTableDump::aRight;
         if (right) out += fill;
         out = std::copy(iCell.begin(), iCell.end(), out);
         if (!right) out += fill;
@@ -177,10 +171,7 @@ bool KivXalTableDump::NextRow() {
 }
 
 bool KivXalTableDump::InsertRow(int iIndex) {
-    if (iIndex < 1 || iIndex > GetNbRows() + 1) {
-        ReportFailed("1<=iIndex && iIndex<=GetNbRows()+1", __LINE__);
-        return false;
-    }
+    if (!KIV_CHECK(IsIndexIn(iIndex, GetNbRows() + 1), "1<=iIndex && iIndex<=GetNbRows()+1")) return false;
     const KivUnicodeString newline(KivUnicodeChar(kNewline), 1);
     for (int column = 1; column <= _columns.Size(); ++column) {
         KivUnicodeString& text = _columns[column];
@@ -191,14 +182,11 @@ bool KivXalTableDump::InsertRow(int iIndex) {
 }
 
 bool KivXalTableDump::AddToColumn(int iColumnIndex, const KivUnicodeString& iText) {
-    if (KivXalRowText::NextNewline(iText, 0) >= 0) {
-        ReportFailed("0>iText.SearchSubString(\"\\n\")", __LINE__);
+    if (!KIV_CHECK(KivXalRowText::NextNewline(iText, 0) < 0, "0>iText.SearchSubString(\"\\n\")"))
         return false;
-    }
-    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
-        ReportFailed("iColumnIndex>=1&& iColumnIndex<=_columns.Size()", __LINE__);
+    if (!KIV_CHECK(IsIndexIn(iColumnIndex, _columns.Size()),
+                   "iColumnIndex>=1&& iColumnIndex<=_columns.Size()"))
         return false;
-    }
     const int width = GetSizelLastRow(iColumnIndex) + iText.GetLengthInChar();
     _columns[iColumnIndex].Append(iText);
     int& stored = _widths[iColumnIndex];
@@ -233,10 +221,9 @@ bool KivXalTableDump::GetCell(int iColumnIndex, int iRowIndex, KivUnicodeString&
 KivUnicodeString& KivXalTableDump::GetColumn(int iColumnIndex) {
     KivUnicodeString& fallback = FallbackColumn();
     fallback = KivUnicodeString();
-    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
-        ReportFailed("iColumnIndex>=1 && iColumnIndex<=_columns.Size()", __LINE__);
+    if (!KIV_CHECK(IsIndexIn(iColumnIndex, _columns.Size()),
+                   "iColumnIndex>=1 && iColumnIndex<=_columns.Size()"))
         return fallback;
-    }
     return _columns[iColumnIndex];
 }
 
@@ -250,18 +237,16 @@ int KivXalTableDump::GetNbRows(const KivUnicodeString& iText) {
 
 // Inline: AddToColumn calls it for every cell.
 inline int KivXalTableDump::GetSizelLastRow(int iColumnIndex) const {
-    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
-        ReportFailed("iColumnIndex >= 1 && iColumnIndex <= _columns.Size()", __LINE__);
+    if (!KIV_CHECK(IsIndexIn(iColumnIndex, _columns.Size()),
+                   "iColumnIndex >= 1 && iColumnIndex <= _columns.Size()"))
         return 0;
-    }
     return KivXalRowText::LastRowLength(_columns[iColumnIndex]);
 }
 
 bool KivXalTableDump::RecomputeColumnWidth(int iColumnIndex) {
-    if (!IsIndexIn(iColumnIndex, _columns.Size())) {
-        ReportFailed("1<=iColumnIndex && iColumnIndex<=_columns.Size()", __LINE__);
+    if (!KIV_CHECK(IsIndexIn(iColumnIndex, _columns.Size()),
+                   "1<=iColumnIndex && iColumnIndex<=_columns.Size()"))
         return false;
-    }
     _widths[iColumnIndex] = LongestRow(_columns[iColumnIndex]);
     return true;
 }

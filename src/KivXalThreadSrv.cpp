@@ -6,13 +6,15 @@
 namespace {
 
 constexpr unsigned int sMainThreadId = 0;
+// The level each thread's channel is activated at.
+constexpr int kTraceLevel = 2;
 
 // The trace channel "XalThreadTraces" of one thread, created with the holder.
 class KivXalThreadTraceHolder {
 public:
     KivXalThreadTraceHolder() {
         if (RynSysTraceCreate__(&_trace, "XalThreadTraces") != 0) _trace = nullptr;
-        if (_trace != nullptr) RynSysTraceActivate__(_trace, 2);
+        if (_trace != nullptr) RynSysTraceActivate__(_trace, kTraceLevel);
     }
     KivXalThreadTraceHolder(const KivXalThreadTraceHolder&) = delete;
     KivXalThreadTraceHolder& operator=(const KivXalThreadTraceHolder&) = delete;

@@ -15,10 +15,6 @@ using KivXalRowText::RowStart;
 
 namespace {
 
-void ReportFailed(const char* iExpression, int iLine) {
-    Check_TRUE_Failed__(iExpression, __FILE__, iLine, nullptr);
-}
-
 KivUnicodeChar NewlineChar() {
     return KivUnicodeChar(KivXalRowText::kNewline);
 }
@@ -52,57 +48,32 @@ int KivXalTraces::GetNbRows(const KivUnicodeString& text) {
 }
 
 KivUnicodeString KivXalTraces::GetRowN(const KivUnicodeString& text, int rowNb) {
-    if (rowNb > GetNbRows(text)) {
-        ReportFailed("rowNb<=GetNbRows(text)", __LINE__);
-        return KivUnicodeString();
-    }
+    if (!KIV_CHECK(rowNb <= GetNbRows(text), "rowNb<=GetNbRows(text)")) return KivUnicodeString();
     const int start = RowStart(text, rowNb);
     if (start < 0) return KivUnicodeString();
     return text.SubString(start, RowEnd(text, start) - start);
 }
 
 int KivXalTraces::GetRowP(const KivUnicodeString& text, int currentPosition) {
-    if (currentPosition < 0) {
-        ReportFailed("currentPosition>=0", __LINE__);
+    if (!KIV_CHECK(currentPosition >= 0, "currentPosition>=0")) return -1;
+    if (!KIV_CHECK(currentPosition <= text.GetLengthInChar(), "currentPosition<=text.GetLengthInChar()"))
         return -1;
-    }
-    if (currentPosition > text.GetLengthInChar()) {
-        ReportFailed("currentPosition<=text.GetLengthInChar()", __LINE__);
-        return -1;
-    }
     return 1 + KivXalRowText::CountNewlines(text, currentPosition);
 }
 
 int KivXalTraces::SearchSubCharBackward(const KivUnicodeString& iText, const KivUnicodeChar& iChar,
                                         int iStartPosition) {
-    if (iText.IsEmpty()) {
-        ReportFailed("iText.GetLengthInChar()", __LINE__);
+    if (!KIV_CHECK(!iText.IsEmpty(), "iText.GetLengthInChar()")) return -1;
+    if (!KIV_CHECK(iStartPosition <= iText.GetLengthInChar(), "iStartPosition<=iText.GetLengthInChar()"))
         return -1;
-    }
-    if (iStartPosition > iText.GetLengthInChar()) {
-        ReportFailed("iStartPosition<=iText.GetLengthInChar()", __LINE__);
-        return -1;
-    }
     return iText.FindCharBackward(iChar, iStartPosition);
 }
 
 int KivXalTraces::PositionOnRowWithNb(const KivUnicodeString& text, int rowNb, int iRowPosition) {
-    if (rowNb < 1) {
-        ReportFailed("rowNb>0", __LINE__);
-        return -1;
-    }
-    if (iRowPosition & rNext) {
-        ReportFailed("!(iRowPosition&rNext)", __LINE__);
-        return -1;
-    }
-    if (iRowPosition & rPrevious) {
-        ReportFailed("!(iRowPosition&rPrevious)", __LINE__);
-        return -1;
-    }
-    if (text.IsEmpty()) {
-        ReportFailed("text.GetLengthInChar()>0", __LINE__);
-        return -1;
-    }
+    if (!KIV_CHECK(rowNb > 0, "rowNb>0")) return -1;
+    if (!KIV_CHECK(!(iRowPosition & rNext), "!(iRowPosition&rNext)")) return -1;
+    if (!KIV_CHECK(!(iRowPosition & rPrevious), "!(iRowPosition&rPrevious)")) return -1;
+    if (!KIV_CHECK(!text.IsEmpty(), "text.GetLengthInChar()>0")) return -1;
     const int start = RowStart(text, rowNb);
     if (start < 0 || !(iRowPosition & rEnd)) return start;
     return RowEnd(text, start);
@@ -128,21 +99,14 @@ int PreviousRowPosition(const KivUnicodeString& iText, int iNewline, bool iEnd) 
 
 int KivXalTraces::PositionOnRowFromLocation(const KivUnicodeString& text, int iLocation, int iRowPosition,
                                             int* oRowNb) {
-    if (iLocation < 0) {
-        ReportFailed("iLocation>=0", __LINE__);
-        return -1;
-    }
-    if (iLocation > text.GetLengthInChar()) {
-        ReportFailed("iLocation<=text.GetLengthInChar()", __LINE__);
-        return -1;
-    }
+    if (!KIV_CHECK(iLocation >= 0, "iLocation>=0")) return -1;
+    if (!KIV_CHECK(iLocation <= text.GetLengthInChar(), "iLocation<=text.GetLengthInChar()")) return -1;
     const int before = SearchSubCharBackward(text, NewlineChar(), iLocation);
     const int after = NextNewline(text, iLocation);
     if (oRowNb) *oRowNb = -1;
-    if ((iRowPosition & rNext) && (iRowPosition & rPrevious)) {
-        ReportFailed("!(iRowPosition & rNext && iRowPosition & rPrevious)", __LINE__);
+    if (!KIV_CHECK(!((iRowPosition & rNext) && (iRowPosition & rPrevious)),
+                   "!(iRowPosition & rNext && iRowPosition & rPrevious)"))
         return -1;
-    }
     const bool end = (iRowPosition & rEnd) != 0;
     int result;
     if (iRowPosition & rNext)
