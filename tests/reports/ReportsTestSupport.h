@@ -7,6 +7,7 @@
 #include "KivUnicodeString.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,16 @@ inline std::string Text(const KivUnicodeString& iText) {
 struct CheckReport {
     std::string expression;
     std::string file;
+    int line = 0;
 };
+
+// The line of the source file that a report names; empty when there is none.
+inline std::string SourceLine(const CheckReport& iReport) {
+    std::ifstream file(iReport.file);
+    std::string line;
+    for (int n = 0; n < iReport.line && std::getline(file, line);) ++n;
+    return file ? line : std::string();
+}
 
 // Collects the failed checks reported while it lives.
 class CheckCapture {
@@ -58,8 +68,8 @@ private:
         static std::vector<CheckReport> reports;
         return reports;
     }
-    static void Record(const char* iExpression, const char* iFile, int) {
-        Reports().push_back({iExpression ? iExpression : "", iFile ? iFile : ""});
+    static void Record(const char* iExpression, const char* iFile, int iLine) {
+        Reports().push_back({iExpression ? iExpression : "", iFile ? iFile : "", iLine});
     }
 
     KivCheckHandler _previous = nullptr;

@@ -1,10 +1,13 @@
 #include "KivXalTableDump.h"
+#include "KivXalTraces.h"
 #include "ReportsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -410,12 +413,31 @@ TEST(TableDump, StaticRowCountMatchesTheRowModel) {
     }
 }
 
-TEST(TableDump, ChecksNameTheirSource) {
-    Table table;
-    CheckCapture checks;
-    table.InsertRow(0);
-    ASSERT_EQ(checks.All().size(), 1u);
-    EXPECT_NE(checks.All()[0].file.find("KivXalTableDump"), std::string::npos) << checks.All()[0].file;
+// A report names the source file of the check and the line that makes it, in
+// the table and in the row operations it calls.
+TEST(TableDump, ChecksNameTheirSourceAndLine) {
+    const struct {
+        std::function<void()> fail;
+        const char* source;
+    } cases[] = {
+        {[] { Table().InsertRow(0); }, "KivXalTableDump"},
+        {[] { Table().AddToColumn(2, "x"); }, "KivXalTableDump"},
+        {[] {
+             KivUnicodeString cell;
+             Table().GetCell(1, 1, cell);
+         },
+         "KivXalTraces"},
+    };
+    for (const auto& c : cases) {
+        CheckCapture checks;
+        c.fail();
+        ASSERT_EQ(checks.All().size(), 1u);
+        const CheckReport report = checks.All()[0];
+        SCOPED_TRACE(report.expression);
+        EXPECT_NE(report.file.find(c.source), std::string::npos) << report.file;
+        EXPECT_NE(SourceLine(report).find("KIV_CHECK("), std::string::npos)
+            << report.file << ":" << report.line;
+    }
 }
 
 }  // namespace

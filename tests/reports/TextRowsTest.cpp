@@ -266,11 +266,14 @@ TEST(TextRows, IndentByItselfUsesTheOriginalText) {
     EXPECT_EQ(Bars(text), "a|a|a|");
 }
 
-TEST(TextRows, ChecksNameTheirSource) {
+// A report names the source file of the check and the line that makes it.
+TEST(TextRows, ChecksNameTheirSourceAndLine) {
     CheckCapture checks;
     KivXalTraces::GetRowP(KivUnicodeString("ab"), -1);
     ASSERT_EQ(checks.All().size(), 1u);
-    EXPECT_NE(checks.All()[0].file.find("KivXalTraces"), std::string::npos) << checks.All()[0].file;
+    const CheckReport report = checks.All()[0];
+    EXPECT_NE(report.file.find("KivXalTraces"), std::string::npos) << report.file;
+    EXPECT_NE(SourceLine(report).find("KIV_CHECK("), std::string::npos) << report.file << ":" << report.line;
 }
 
 }  // namespace

@@ -12,6 +12,15 @@ using namespace reportstest;
 
 namespace {
 
+// long has 64 bits on Linux and 32 on 64-bit Windows.
+#ifdef _WIN32
+constexpr const char* kLongMin = "-2147483648";
+constexpr const char* kUnsignedLongMax = "4294967295";
+#else
+constexpr const char* kLongMin = "-9223372036854775808";
+constexpr const char* kUnsignedLongMax = "18446744073709551615";
+#endif
+
 TEST(ValueFormatting, DumpValPassesTheFormatForEachType) {
     const struct {
         KivUnicodeString dumped;
@@ -19,8 +28,8 @@ TEST(ValueFormatting, DumpValPassesTheFormatForEachType) {
     } cases[] = {
         {KivXalTraces::DumpVal(-5, "%03d"), "-05"},
         {KivXalTraces::DumpVal(255u, "%X"), "FF"},
-        {KivXalTraces::DumpVal(LONG_MIN, "%ld"), "-9223372036854775808"},
-        {KivXalTraces::DumpVal(ULONG_MAX, "%lu"), "18446744073709551615"},
+        {KivXalTraces::DumpVal(LONG_MIN, "%ld"), kLongMin},
+        {KivXalTraces::DumpVal(ULONG_MAX, "%lu"), kUnsignedLongMax},
         {KivXalTraces::DumpVal(LLONG_MIN, "%lld"), "-9223372036854775808"},
         {KivXalTraces::DumpVal(ULLONG_MAX, "%llx"), "ffffffffffffffff"},
         {KivXalTraces::DumpVal(7.0, "%.2f"), "7.00"},
