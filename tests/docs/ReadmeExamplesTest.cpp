@@ -113,8 +113,8 @@ TEST(ReadmeExamples, WellKnownDirectories) {
 
 TEST(ReadmeExamples, DirectorySearch) {
     kivtest::TempDir temp;
-    ASSERT_EQ(::mkdir((temp / ".git").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((temp / "src").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::MakeDirectory(temp / ".git"));
+    ASSERT_TRUE(kivtest::MakeDirectory(temp / "src"));
     ASSERT_TRUE(kivtest::WriteFile(temp / "src/a.h", ""));
     ASSERT_TRUE(kivtest::WriteFile(temp / "src/a.cpp", ""));
     ASSERT_TRUE(kivtest::WriteFile(temp / ".git/config", ""));
@@ -128,7 +128,8 @@ TEST(ReadmeExamples, DirectorySearch) {
         root, [](KivUnicodeString iName, bool iIsDirectory) { return !iIsDirectory || iName != ".git"; }, -1);
 
     ASSERT_EQ(headers.Size(), 1);
-    EXPECT_EQ(Text(headers[1]), temp / "src/a.h");
+    const std::string separator = KivXalFile::GetOSDirectorySeparator();
+    EXPECT_EQ(Text(headers[1]), temp.Path() + separator + "src" + separator + "a.h");
     EXPECT_EQ(all.Size(), 2);
     EXPECT_EQ(all.Locate(headers[1]) > 0, true);
 }
@@ -268,13 +269,23 @@ TEST(ReadmeExamples, ThreadSrv) {
     EXPECT_EQ(KivXalThreadSrv::GetMainThreadId(), 0u);
 }
 
-// A reference-counted interface as a host would implement it.
+// A reference-counted interface as a host would implement it: on Windows
+// the COM interface of the system's headers.
+#if defined(_WIN32)
+struct Counted : IUnknown {
+    ULONG references = 1;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+};
+#else
 struct Counted : IUnknown {
     unsigned long references = 1;
     long QueryInterface(const void*, void**) override { return -1; }
     unsigned long AddRef() override { return ++references; }
     unsigned long Release() override { return --references; }
 };
+#endif
 
 TEST(ReadmeExamples, GarbageCollector) {
     Counted image, view;

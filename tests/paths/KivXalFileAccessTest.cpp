@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Text(const KivUnicodeString& iText) {
     return iText.ConvertToChar();
@@ -19,21 +27,39 @@ KivXalFile At(const std::string& iPath) {
     return KivXalFile(KivUnicodeString(iPath.c_str()));
 }
 
+// The file system's own view of a path given as UTF-8.
+fs::path Native(const std::string& iPath) {
+    return fs::u8path(iPath);
+}
+
 std::set<std::string> Listed(const std::string& iDirectory) {
     std::set<std::string> names;
-    if (DIR* dir = ::opendir(iDirectory.c_str())) {
-        while (dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.insert(entry->d_name);
-        ::closedir(dir);
-    }
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Native(iDirectory), error))
+        names.insert(entry.path().filename().u8string());
     return names;
 }
 
+// Something is there, a dangling link included.
 bool Exists(const std::string& iPath) {
-    struct stat status;
-    return ::lstat(iPath.c_str(), &status) == 0;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(Native(iPath), error));
 }
+
+bool IsLink(const std::string& iPath) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(Native(iPath), error));
+}
+
+std::string Os() {
+    return KivXalFile::GetOSDirectorySeparator();
+}
+
+#if defined(_WIN32)
+constexpr const char* kNoLinks = "symbolic links need the privilege to create them or developer mode";
+#else
+constexpr const char* kNoLinks = "the file system makes no symbolic links";
+#endif
 
 class KivXalFileAccess : public ::testing::Test {
 protected:
@@ -63,13 +89,10 @@ TEST_F(KivXalFileAccess, OpensWritesAndCloses) {
 
 TEST_F(KivXalFileAccess, TellsExistenceAndAccessRights) {
     ASSERT_TRUE(kivtest::WriteFile(Path("rw.txt"), "x"));
-    ASSERT_TRUE(kivtest::WriteFile(Path("run.sh"), "x"));
-    ASSERT_EQ(::chmod(Path("run.sh").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("sub")));
 
     EXPECT_EQ(At(Path("missing.txt")).Exist(KivXalFile::File), 0);
     EXPECT_EQ(At(Path("rw.txt")).Exist(KivXalFile::File), 7);
-    EXPECT_EQ(At(Path("run.sh")).Exist(KivXalFile::File), 15);
     // With File the whole path counts, whatever else is selected.
     EXPECT_EQ(At(Path("rw.txt")).Exist(KivXalFile::File | KivXalFile::Dir), 7);
 
@@ -83,8 +106,43 @@ TEST_F(KivXalFileAccess, TellsExistenceAndAccessRights) {
     EXPECT_EQ(KivXalFile::IsExisting(Path("sub").c_str()), KivXalFile::Dir);
     EXPECT_EQ(KivXalFile::IsExisting(Path("rw.txt").c_str()), KivXalFile::File);
     EXPECT_EQ(KivXalFile::IsExisting(Path("none").c_str()), KivXalFile::Nothing);
-    EXPECT_EQ(KivXalFile::IsExisting("/dev/null"), KivXalFile::Nothing);
 }
+
+// A device is neither a directory nor a regular file.
+TEST_F(KivXalFileAccess, ADeviceIsNothing) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no device file in the file system's namespace on Windows";
+#else
+    EXPECT_EQ(KivXalFile::IsExisting("/dev/null"), KivXalFile::Nothing);
+#endif
+}
+
+#if defined(_WIN32)
+// Execution follows the extensions of PATHEXT, and the read-only attribute
+// binds every user, the administrator included.
+TEST_F(KivXalFileAccess, AccessRightsFollowExtensionsAndTheReadOnlyAttribute) {
+    const struct {
+        const char* name;
+        bool readOnly;
+        int exist;
+    } cases[] = {
+        {"run.cmd", false, 15}, {"RUN2.EXE", false, 15}, {"run.sh", false, 7},
+        {"ro.txt", true, 3},    {"ro.bat", true, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kivtest::WriteFile(Path(c.name), "x"));
+        if (c.readOnly) fs::permissions(Native(Path(c.name)), fs::perms::all, fs::perm_options::remove);
+        EXPECT_EQ(At(Path(c.name)).Exist(KivXalFile::File), c.exist);
+    }
+}
+#else
+TEST_F(KivXalFileAccess, AccessRightsFollowTheModeBits) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("run.sh"), "x"));
+    fs::permissions(Native(Path("run.sh")), fs::perms(0755));
+    EXPECT_EQ(At(Path("run.sh")).Exist(KivXalFile::File), 15);
+}
+#endif
 
 TEST_F(KivXalFileAccess, DeletesOnlyWithDirectoryAndName) {
     ASSERT_TRUE(kivtest::WriteFile(Path("f.txt"), "x"));
@@ -141,7 +199,7 @@ TEST_F(KivXalFileAccess, CopiesWithTheDocumentedResults) {
 // made leaves it as it was.
 TEST_F(KivXalFileAccess, AFailedOverwriteKeepsTheOldTarget) {
     // A directory passes the existence test but cannot be copied.
-    ASSERT_EQ(::mkdir(Path("src.d").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("src.d")));
     ASSERT_TRUE(kivtest::WriteFile(Path("dst.txt"), "old"));
     KivXalFile source = At(Path("src.d"));
     KivXalFile target = At(Path("dst.txt"));
@@ -167,10 +225,10 @@ TEST_F(KivXalFileAccess, MovesAndKeepsNamingTheOldPath) {
 // itself would lose it (a move of a link onto its file leaves a link to
 // itself; a rename between hard links does nothing yet reports success).
 TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
-    ASSERT_EQ(::mkdir(Path("d").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("d")));
     ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));
-    ASSERT_EQ(::symlink("a", Path("la").c_str()), 0);
-    ASSERT_EQ(::link(Path("a").c_str(), Path("ha").c_str()), 0);
+    if (!kivtest::MakeSymbolicLink("a", Path("la"))) GTEST_SKIP() << kNoLinks;
+    ASSERT_TRUE(kivtest::MakeHardLink(Path("a"), Path("ha")));
     struct Case {
         const char* what;
         std::string source, target;
@@ -178,8 +236,8 @@ TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
         {"link onto its file", Path("la"), Path("a")},
         {"file onto a link to it", Path("a"), Path("la")},
         {"hard link onto its twin", Path("ha"), Path("a")},
-        {"another spelling", Path("a"), _tmp.Path() + "/./a"},
-        {"through a parent", Path("d/../a"), Path("a")},
+        {"another spelling", Path("a"), _tmp.Path() + Os() + "." + Os() + "a"},
+        {"through a parent", Path("d") + Os() + ".." + Os() + "a", Path("a")},
     };
     for (const Case& c : cases) {
         for (bool move : {false, true}) {
@@ -189,11 +247,8 @@ TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
             EXPECT_EQ(move ? source.MoveTo(target, true) : source.CopyTo(target, true), 0);
             EXPECT_EQ(kivtest::ReadFile(Path("a")), "data");
             EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"a", "d", "ha", "la"}));
-            struct stat status;
-            ASSERT_EQ(::lstat(Path("la").c_str(), &status), 0);
-            EXPECT_TRUE(S_ISLNK(status.st_mode));
-            ASSERT_EQ(::stat(Path("a").c_str(), &status), 0);
-            EXPECT_EQ(status.st_nlink, 2u);
+            EXPECT_TRUE(IsLink(Path("la")));
+            EXPECT_EQ(fs::hard_link_count(Native(Path("a"))), 2u);
         }
     }
 }
@@ -202,15 +257,13 @@ TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
 // test does not see it, yet it is neither replaced nor followed.
 TEST_F(KivXalFileAccess, WithoutOverwriteADanglingLinkIsNotReplaced) {
     ASSERT_TRUE(kivtest::WriteFile(Path("src"), "new"));
-    ASSERT_EQ(::symlink("gone", Path("dst").c_str()), 0);
+    if (!kivtest::MakeSymbolicLink("gone", Path("dst"))) GTEST_SKIP() << kNoLinks;
     for (bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         KivXalFile source = At(Path("src"));
         KivXalFile target = At(Path("dst"));
         EXPECT_EQ(move ? source.MoveTo(target, false) : source.CopyTo(target, false), -1);
-        struct stat status;
-        ASSERT_EQ(::lstat(Path("dst").c_str(), &status), 0);
-        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_TRUE(IsLink(Path("dst")));
         EXPECT_FALSE(Exists(Path("gone")));
         EXPECT_EQ(kivtest::ReadFile(Path("src")), "new");
         EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"dst", "src"}));
@@ -221,10 +274,10 @@ TEST_F(KivXalFileAccess, WithoutOverwriteADanglingLinkIsNotReplaced) {
 // a move onto an existing directory fails whatever the source.
 TEST_F(KivXalFileAccess, AMoveWithOverwriteOntoADirectoryFails) {
     ASSERT_TRUE(kivtest::WriteFile(Path("file"), "f"));
-    ASSERT_EQ(::mkdir(Path("dir").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("dir")));
     ASSERT_TRUE(kivtest::WriteFile(Path("dir/inside"), "x"));
-    ASSERT_EQ(::mkdir(Path("empty").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(Path("full").c_str(), 0755), 0);
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("empty")));
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("full")));
     ASSERT_TRUE(kivtest::WriteFile(Path("full/kept"), "k"));
     for (const char* from : {"file", "dir"}) {
         for (const char* to : {"empty", "full"}) {
@@ -243,6 +296,9 @@ TEST_F(KivXalFileAccess, AMoveWithOverwriteOntoADirectoryFails) {
 // /dev/shm and /tmp are distinct file systems on most machines: a rename
 // between them needs the platform's copy fallback.
 TEST_F(KivXalFileAccess, MovesAcrossFileSystems) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no /dev/shm on Windows; moves between volumes are tested through a share";
+#else
     struct stat tmpStat, shmStat;
     if (::stat("/dev/shm", &shmStat) != 0 || ::stat(_tmp.Path().c_str(), &tmpStat) != 0 ||
         tmpStat.st_dev == shmStat.st_dev || ::access("/dev/shm", W_OK) != 0) {
@@ -259,6 +315,7 @@ TEST_F(KivXalFileAccess, MovesAcrossFileSystems) {
     EXPECT_EQ(target.MoveTo(back, false), 1);
     EXPECT_EQ(kivtest::ReadFile(Path("back.txt")), "payload");
     EXPECT_FALSE(Exists(there));
+#endif
 }
 
 // The file operations act on "archive.", not on its neighbour "archive".
@@ -284,14 +341,151 @@ TEST_F(KivXalFileAccess, ActsOnANameEndingWithADot) {
 // "victim" of the working directory.
 TEST_F(KivXalFileAccess, ARootedPathNeverActsInTheWorkingDirectory) {
     ASSERT_TRUE(kivtest::WriteFile(Path("kivxal-victim"), "keep"));
-    char previous[4096];
-    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(::chdir(_tmp.Path().c_str()), 0);
-    KivXalFile rooted = At("/kivxal-victim");
+    const fs::path previous = fs::current_path();
+    fs::current_path(Native(_tmp.Path()));
+    KivXalFile rooted = At(Os() + "kivxal-victim");
     const int existence = rooted.Exist(KivXalFile::File);
     const int deleted = rooted.Delete(7);
-    ASSERT_EQ(::chdir(previous), 0);
+    fs::current_path(previous);
     EXPECT_EQ(existence, 0);
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(kivtest::ReadFile(Path("kivxal-victim")), "keep");
 }
+
+#if defined(_WIN32)
+namespace {
+
+// A folder reached through a UNC path (\\server\share), removed with its
+// content on destruction; Path() is empty when none can be had. Under Wine,
+// \\server\share is the folder dosdevices\unc\server\share of the Wine
+// prefix; on Windows, the temporary folder through its drive's
+// administrative share.
+class UncFolder {
+public:
+    UncFolder() {
+        if (kivtest::RunningUnderWine())
+            MakeWineShare();
+        else
+            UseAdministrativeShare();
+    }
+    UncFolder(const UncFolder&) = delete;
+    UncFolder& operator=(const UncFolder&) = delete;
+    ~UncFolder() {
+        if (!_server.empty()) kivtest::RemoveTree(kivtest::Wide(_server));
+    }
+    const std::string& Path() const { return _path; }
+
+private:
+    void MakeWineShare() {
+        using DosName = wchar_t* (*)(const char*);
+        const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+        const char* prefix = std::getenv("WINEPREFIX");
+        if (!dosName || !prefix) return;
+        wchar_t* folder = dosName(prefix);
+        if (!folder) return;
+        const std::string devices = kivtest::Narrow(folder) + "\\dosdevices";
+        HeapFree(GetProcessHeap(), 0, folder);
+        const std::string server = "kivxal-" + std::to_string(GetCurrentProcessId());
+        kivtest::MakeDirectory(devices + "\\unc");
+        if (!kivtest::MakeDirectory(devices + "\\unc\\" + server)) return;
+        _server = devices + "\\unc\\" + server;
+        if (kivtest::MakeDirectory(_server + "\\share")) _path = "\\\\" + server + "\\share";
+    }
+
+    void UseAdministrativeShare() {
+        const std::string& local = _tmp.Path();
+        if (local.size() < 3 || local[1] != ':') return;
+        const std::string shared = "\\\\localhost\\" + local.substr(0, 1) + "$" + local.substr(2);
+        if (GetFileAttributesW(kivtest::Wide(shared).c_str()) != INVALID_FILE_ATTRIBUTES) _path = shared;
+    }
+
+    kivtest::TempDir _tmp;
+    std::string _server;
+    std::string _path;
+};
+
+std::string WithSlashes(std::string iPath) {
+    for (char& c : iPath) c = c == '\\' ? '/' : c;
+    return iPath;
+}
+
+// Every operation of a path object reaches a file of iFolder, written with
+// iSeparator.
+void ExpectFileOperationsIn(const std::string& iFolder, const char* iSeparator) {
+    const auto in = [&](const char* iName) { return iFolder + iSeparator + iName; };
+    KivXalFile file = At(in("a.txt"));
+    ASSERT_EQ(file.Open("w"), 1);
+    EXPECT_EQ(file.Write("data", 4), 4u);
+    EXPECT_EQ(file.Close(), 1);
+    EXPECT_EQ(file.Exist(KivXalFile::File), 7);
+    EXPECT_EQ(KivXalFile::IsExisting(in("a.txt").c_str()), KivXalFile::File);
+    EXPECT_EQ(KivXalFile::IsExisting(iFolder.c_str()), KivXalFile::Dir);
+    EXPECT_EQ(KivXalFile(iFolder.c_str(), "x").Exist(KivXalFile::Dir), 1);
+
+    KivXalFile copy = At(in("b.txt"));
+    EXPECT_EQ(file.CopyTo(copy, false), 1);
+    EXPECT_EQ(kivtest::ReadFile(in("b.txt")), "data");
+    KivXalFile moved = At(in("c.txt"));
+    EXPECT_EQ(copy.MoveTo(moved, false), 1);
+    EXPECT_EQ(kivtest::ReadFile(in("c.txt")), "data");
+    EXPECT_EQ(file.Delete(7), 1);
+    EXPECT_EQ(moved.Delete(7), 1);
+    EXPECT_TRUE(Listed(iFolder).empty());
+}
+
+}  // namespace
+
+TEST_F(KivXalFileAccess, ReachesFilesThroughDriveLetters) {
+    ASSERT_EQ(_tmp.Path().substr(1, 2), ":\\");
+    {
+        SCOPED_TRACE("backslashes");
+        ExpectFileOperationsIn(_tmp.Path(), "\\");
+    }
+    SCOPED_TRACE("slashes");
+    ExpectFileOperationsIn(WithSlashes(_tmp.Path()), "/");
+}
+
+TEST_F(KivXalFileAccess, ReachesFilesThroughShares) {
+    const UncFolder share;
+    if (share.Path().empty()) GTEST_SKIP() << "no share reachable at \\\\localhost";
+    {
+        SCOPED_TRACE("backslashes");
+        ExpectFileOperationsIn(share.Path(), "\\");
+    }
+    SCOPED_TRACE("slashes");
+    ExpectFileOperationsIn(WithSlashes(share.Path()), "/");
+}
+
+// A share is another volume to the system: a move between it and a drive
+// letter copies, then deletes.
+TEST_F(KivXalFileAccess, MovesBetweenADriveLetterAndAShare) {
+    const UncFolder share;
+    if (share.Path().empty()) GTEST_SKIP() << "no share reachable at \\\\localhost";
+    ASSERT_TRUE(kivtest::WriteFile(Path("there.txt"), "payload"));
+    KivXalFile local = At(Path("there.txt"));
+    KivXalFile remote = At(share.Path() + "\\there.txt");
+    EXPECT_EQ(local.MoveTo(remote, false), 1);
+    EXPECT_EQ(kivtest::ReadFile(share.Path() + "\\there.txt"), "payload");
+    EXPECT_FALSE(Exists(Path("there.txt")));
+    KivXalFile back = At(Path("back.txt"));
+    EXPECT_EQ(remote.MoveTo(back, false), 1);
+    EXPECT_EQ(kivtest::ReadFile(Path("back.txt")), "payload");
+    EXPECT_TRUE(Listed(share.Path()).empty());
+}
+
+// Windows refuses to delete a read-only file, and so do Delete and an
+// overwriting copy or move, which leave it as it was.
+TEST_F(KivXalFileAccess, AReadOnlyFileIsNotDeleted) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("ro.txt"), "kept"));
+    ASSERT_TRUE(kivtest::WriteFile(Path("src.txt"), "new"));
+    fs::permissions(Native(Path("ro.txt")), fs::perms::all, fs::perm_options::remove);
+    KivXalFile readOnly = At(Path("ro.txt"));
+    EXPECT_EQ(readOnly.Delete(7), -1);
+    KivXalFile source = At(Path("src.txt"));
+    EXPECT_EQ(source.CopyTo(readOnly, true), -1);
+    EXPECT_EQ(source.MoveTo(readOnly, true), -1);
+    EXPECT_EQ(kivtest::ReadFile(Path("ro.txt")), "kept");
+    EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"ro.txt", "src.txt"}));
+}
+#endif

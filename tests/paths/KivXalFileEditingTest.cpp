@@ -115,7 +115,8 @@ TEST(KivXalFileEditing, ANameEndingWithADotKeepsItsDot) {
     EXPECT_EQ(Part(dotted, 7), "dir/archive.");
     EXPECT_EQ(Part(dotted, 6), "archive.");
     EXPECT_EQ(Part(dotted, 3), "dir/archive");
-    EXPECT_EQ(Part(KivXalFile("dir", "a.."), 7), "dir/a..");
+    EXPECT_EQ(Part(KivXalFile("dir", "a.."), 7),
+              std::string("dir") + KivXalFile::GetOSDirectorySeparator() + "a..");
     EXPECT_FALSE(dotted.IsEqualTo(Path("dir/archive")));
 
     // Copies, assignment and the object form of Set carry the dot.
@@ -132,7 +133,7 @@ TEST(KivXalFileEditing, ANameEndingWithADotKeepsItsDot) {
     struct Edit {
         const char* what;
         void (*apply)(KivXalFile&);
-        const char* whole;
+        std::string whole;
     };
     const Edit edits[] = {
         {"Set name", [](KivXalFile& f) { f.Set(KivXalFile::File, "archive"); }, "dir/archive"},
@@ -140,7 +141,9 @@ TEST(KivXalFileEditing, ANameEndingWithADotKeepsItsDot) {
         {"Set empty ext", [](KivXalFile& f) { f.Set(KivXalFile::Ext, ""); }, "dir/archive"},
         {"Append name", [](KivXalFile& f) { f.Append(KivXalFile::File, "2"); }, "dir/archive2"},
         {"Append ext", [](KivXalFile& f) { f.Append(KivXalFile::Ext, "z"); }, "dir/archive.z"},
-        {"Reset", [](KivXalFile& f) { f.Reset("archive", "dir"); }, "dir/archive"},
+        // A new directory without a separator: joined with the OS separator.
+        {"Reset", [](KivXalFile& f) { f.Reset("archive", "dir"); },
+         std::string("dir") + KivXalFile::GetOSDirectorySeparator() + "archive"},
         {"Set dir keeps it", [](KivXalFile& f) { f.Set(KivXalFile::Dir, "d2"); }, "d2/archive."},
     };
     for (const Edit& edit : edits) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <functional>
 #include <string>
 
 namespace {
@@ -16,6 +16,30 @@ std::string Text(const KivUnicodeString& iText) {
 
 std::string Part(const KivXalFile& iFile, int iDesc) {
     return Text(iFile.Get(iDesc));
+}
+
+bool OsSeparatorIsBackslash() {
+    return std::string(KivXalFile::GetOSDirectorySeparator()) == "\\";
+}
+
+// iPath with each slash written as the operating system's separator.
+std::string Os(std::string iPath) {
+    const char separator = KivXalFile::GetOSDirectorySeparator()[0];
+    for (char& c : iPath) c = c == '/' ? separator : c;
+    return iPath;
+}
+
+// iText with each '|' written as the operating system's separator.
+std::string WithOsSeparator(std::string iText) {
+    const char separator = KivXalFile::GetOSDirectorySeparator()[0];
+    for (char& c : iText) c = c == '|' ? separator : c;
+    return iText;
+}
+
+// iPath with each separator written as the other one.
+std::string Swapped(std::string iPath) {
+    for (char& c : iPath) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
+    return iPath;
 }
 
 }  // namespace
@@ -55,8 +79,9 @@ TEST(KivXalFilePath, DecomposesPaths) {
         {"D:\\dir\\", "a.tar.gz", "D:\\dir", "a.tar", "gz", "D:\\dir\\a.tar.gz"},
         // Only one trailing separator goes.
         {"x//", "f", "x/", "f", "", "x/f"},
-        // The file name is not searched for separators when a directory is given.
-        {"d", "a/b", "d", "a/b", "", "d/a/b"},
+        // The file name is not searched for separators when a directory is
+        // given; the OS separator ('|' here) joins them.
+        {"d", "a/b", "d", "a/b", "", "d|a/b"},
         // Without a directory the file name is a whole path.
         {"", "x/y.z", "x", "y", "z", "x/y.z"},
         // Characters beyond ASCII and bytes that are not UTF-8 on either side of a cut.
@@ -72,7 +97,7 @@ TEST(KivXalFilePath, DecomposesPaths) {
         EXPECT_EQ(Part(file, KivXalFile::Dir), c.dir);
         EXPECT_EQ(Part(file, KivXalFile::File), c.name);
         EXPECT_EQ(Part(file, KivXalFile::Ext), c.ext);
-        EXPECT_EQ(Part(file, 7), c.whole);
+        EXPECT_EQ(Part(file, 7), WithOsSeparator(c.whole));
     }
 }
 
@@ -105,6 +130,70 @@ TEST(KivXalFilePath, JoinsWithTheSeparatorTheDirectoryUses) {
     KivXalFile file("d", "f");
     file.Set(KivXalFile::Dir, "D:\\x\\\\");
     EXPECT_EQ(Part(file, 7), "D:\\x\\f");
+}
+
+// What a path without a separator of its own is joined, recorded and
+// normalised with: the operating system's separator, the slash on Linux and
+// the backslash on Windows.
+TEST(KivXalFilePath, FallsBackToTheOsSeparator) {
+#if defined(_WIN32)
+    EXPECT_TRUE(OsSeparatorIsBackslash());
+#else
+    EXPECT_FALSE(OsSeparatorIsBackslash());
+#endif
+    const struct {
+        const char* what;
+        std::function<std::string()> result;
+        const char* withSlash;
+        const char* withBackslash;
+    } cases[] = {
+        {"two strings, no separator", [] { return Part(KivXalFile("d", "f.txt"), 7); }, "d/f.txt",
+         "d\\f.txt"},
+        {"two strings, both kinds", [] { return Part(KivXalFile("a/b\\c", "f"), 7); }, "a/b\\c/f",
+         "a/b\\c\\f"},
+        {"directory and name only", [] { return Part(KivXalFile("d", "f.txt"), 3); }, "d/f", "d\\f"},
+        {"directory added",
+         [] {
+             KivXalFile file("d", "f");
+             file.AddDirectoryToPath("sub");
+             return Part(file, 7);
+         },
+         "d/sub/f", "d\\sub\\f"},
+        {"directory set",
+         [] {
+             KivXalFile file(KivUnicodeString("f"));
+             file.Set(KivXalFile::Dir, "d");
+             file.AddDirectoryToPath("s");
+             return Part(file, 7);
+         },
+         "d/s/f", "d\\s\\f"},
+        {"both kinds normalised",
+         [] {
+             KivXalFile file(KivUnicodeString("a/b\\c/x.txt"));
+             file.Normalize();
+             return Part(file, 7);
+         },
+         "a/b/c/x.txt", "a\\b\\c\\x.txt"},
+        {"doubled separators normalised",
+         [] {
+             KivXalFile file("a//b\\\\c", "");
+             file.Normalize();
+             return Part(file, 1);
+         },
+         "a/b/c", "a\\b\\c"},
+        {"up from both kinds",
+         [] {
+             KivXalFile file("a/b\\c/d", "f");
+             KivUnicodeString last;
+             file.ChangeUpDirectory(&last);
+             return Part(file, 1) + " " + Text(last);
+         },
+         "a/b\\c d", "a/b c/d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result(), OsSeparatorIsBackslash() ? c.withBackslash : c.withSlash);
+    }
 }
 
 TEST(KivXalFilePath, SetsComponents) {
@@ -153,15 +242,13 @@ TEST(KivXalFilePath, AddsDirectoriesBelowTheDirectory) {
 class KivXalFileNormalize : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::mkdir((_tmp / "data").c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir((_tmp / "data/sub").c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir((_tmp / "data/rel.2").c_str(), 0755), 0);
-        ASSERT_TRUE(kivtest::WriteFile(_tmp / "data/f.txt", "x"));
+        ASSERT_TRUE(kivtest::MakeDirectory(In("data")));
+        ASSERT_TRUE(kivtest::MakeDirectory(In("data/sub")));
+        ASSERT_TRUE(kivtest::MakeDirectory(In("data/rel.2")));
+        ASSERT_TRUE(kivtest::WriteFile(In("data/f.txt"), "x"));
     }
-    std::string Windows(std::string iPath) const {
-        for (char& c : iPath) c = c == '/' ? '\\' : c;
-        return iPath;
-    }
+    // iPath below the folder, with the operating system's separators.
+    std::string In(const std::string& iPath) const { return _tmp.Path() + Os("/" + iPath); }
     kivtest::TempDir _tmp;
 };
 
@@ -172,16 +259,17 @@ TEST_F(KivXalFileNormalize, MovesADirectoryNameIntoTheDirectory) {
         std::string dir;
         std::string name;
     };
-    const std::string data = _tmp / "data";
+    const std::string data = In("data");
     const Case cases[] = {
-        {data + "/sub", KivXalFile::Dir, data + "/sub", ""},
-        {data + "/rel.2", KivXalFile::Dir, data + "/rel.2", ""},
-        {data + "//sub//", KivXalFile::Dir, data + "/sub", ""},
-        {Windows(data + "/sub"), KivXalFile::Dir, data + "/sub", ""},
-        {data + "/f.txt", KivXalFile::File, data, "f"},
-        {data + "/missing.txt", KivXalFile::Nothing, data, "missing"},
+        {In("data/sub"), KivXalFile::Dir, In("data/sub"), ""},
+        {In("data/rel.2"), KivXalFile::Dir, In("data/rel.2"), ""},
+        {data + Os("//sub//"), KivXalFile::Dir, In("data/sub"), ""},
+        // Written with the other separator throughout.
+        {Swapped(In("data/sub")), KivXalFile::Dir, In("data/sub"), ""},
+        {In("data/f.txt"), KivXalFile::File, data, "f"},
+        {In("data/missing.txt"), KivXalFile::Nothing, data, "missing"},
         // Absent, but with neither name nor extension: taken as a directory.
-        {data + "/missing/", KivXalFile::Dir, data + "/missing", ""},
+        {In("data/missing/"), KivXalFile::Dir, In("data/missing"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -216,14 +304,15 @@ TEST_F(KivXalFileNormalize, ReducesSeparatorsWithoutTheFileSystem) {
 }
 
 TEST_F(KivXalFileNormalize, IsAnswersFromTheFileSystem) {
-    EXPECT_EQ(KivXalFile(KivUnicodeString((_tmp / "data/f.txt").c_str())).Is(), KivXalFile::File);
-    // Mostly slashes: the backslash is rewritten to the slash before asking.
-    EXPECT_EQ(KivXalFile(KivUnicodeString((_tmp.Path() + "\\data/sub").c_str())).Is(), KivXalFile::Dir);
+    EXPECT_EQ(KivXalFile(KivUnicodeString(In("data/f.txt").c_str())).Is(), KivXalFile::File);
+    // Mostly the OS separator: the other one is rewritten to it before asking.
+    const std::string mixed = _tmp.Path() + Swapped(Os("/")) + Os("data/sub");
+    EXPECT_EQ(KivXalFile(KivUnicodeString(mixed.c_str())).Is(), KivXalFile::Dir);
     // Absent with an extension but no name: Is says directory, Normalize does not.
-    KivXalFile hidden(KivUnicodeString((_tmp / "data/.missing").c_str()));
+    KivXalFile hidden(KivUnicodeString(In("data/.missing").c_str()));
     EXPECT_EQ(hidden.Is(), KivXalFile::Dir);
     EXPECT_EQ(hidden.Normalize(), KivXalFile::Nothing);
-    EXPECT_EQ(KivXalFile(KivUnicodeString((_tmp / "data/none").c_str())).Is(), KivXalFile::Nothing);
+    EXPECT_EQ(KivXalFile(KivUnicodeString(In("data/none").c_str())).Is(), KivXalFile::Nothing);
 }
 
 TEST(KivXalFilePath, ResetAndDestructionCloseTheFile) {

@@ -1,5 +1,7 @@
 #include "KivXalFile.h"
 
+#include "KivFileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,7 +73,11 @@ TEST(KivXalFileSeparators, CorrectsSeparatorsInPlace) {
 
 TEST(KivXalFileSeparators, FallsBackToTheOsSeparator) {
     const std::string os = KivXalFile::GetOSDirectorySeparator();
+#if defined(_WIN32)
+    EXPECT_EQ(os, "\\");
+#else
     EXPECT_EQ(os, "/");
+#endif
     // The text is cached: the same pointer every time.
     EXPECT_EQ(KivXalFile::GetOSDirectorySeparator(), KivXalFile::GetOSDirectorySeparator());
 
@@ -80,5 +86,26 @@ TEST(KivXalFileSeparators, FallsBackToTheOsSeparator) {
     for (const char* path : {"a/b\\c", "abc", ""}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Text(KivXalFile::GetUniqueOrOSSeparator(path)), os);
+    }
+}
+
+// The platform's join, from which the OS separator is taken.
+TEST(KivXalFileSeparators, ThePlatformJoinsWithTheOsSeparator) {
+    const std::string os = KivXalFile::GetOSDirectorySeparator();
+    const struct {
+        std::string directory;
+        const char* name;
+        std::string joined;
+    } cases[] = {
+        {"", "", os},
+        {"d", "f", "d" + os + "f"},
+        {"d" + os, "f", "d" + os + "f"},
+        {"", "f", "f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory + " + " + c.name);
+        char out[16] = {};
+        EXPECT_EQ(KivMakePath(c.directory.c_str(), c.name, out, sizeof out), 0);
+        EXPECT_EQ(std::string(out), c.joined);
     }
 }

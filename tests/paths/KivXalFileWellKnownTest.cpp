@@ -37,8 +37,26 @@ std::map<std::string, std::string> RunReport(const std::map<std::string, std::st
     return values;
 }
 
-const std::vector<std::string> kAll = {"KivInstallPath", "KivUserSettingPath", "ZIB_PUK_TMP", "KivTemp",
-                                       "TMPDIR"};
+// What the platform's temporary directory is taken from.
+#if defined(_WIN32)
+const std::vector<std::string> kSystemTemporary = {"TMP", "TEMP"};
+#else
+const std::vector<std::string> kSystemTemporary = {"TMPDIR"};
+#endif
+
+const std::vector<std::string> kAll = [] {
+    std::vector<std::string> all = {"KivInstallPath", "KivUserSettingPath", "ZIB_PUK_TMP", "KivTemp"};
+    all.insert(all.end(), kSystemTemporary.begin(), kSystemTemporary.end());
+    return all;
+}();
+
+void SetVariable(const char* iName, const char* iValue) {
+#if defined(_WIN32)
+    _putenv_s(iName, iValue);
+#else
+    ::setenv(iName, iValue, 1);
+#endif
+}
 
 }  // namespace
 
@@ -64,8 +82,8 @@ TEST(KivXalFileWellKnownChild, Report) {
     std::cout << "KIVXAL tmp=" << tmp.ConvertToChar() << "\n";
     std::cout << "KIVXAL install=" << KivXalFile::GetInstallPath() << "\n";
     std::cout << "KIVXAL setting=" << KivXalFile::GetSettingPath() << "\n";
-    ::setenv("ZIB_PUK_TMP", "/changed", 1);
-    ::setenv("KivInstallPath", "/changed", 1);
+    SetVariable("ZIB_PUK_TMP", "/changed");
+    SetVariable("KivInstallPath", "/changed");
     KivXalFile::GetTmpDirectory(tmp);
     std::cout << "KIVXAL tmpLater=" << tmp.ConvertToChar() << "\n";
     std::cout << "KIVXAL tmpText=" << KivXalFile::GetTmpDirectory() << "\n";
@@ -79,11 +97,20 @@ TEST(KivXalFileWellKnown, TemporaryDirectoryTakesTheFirstNonEmptySource) {
         std::map<std::string, std::string> set;
         std::string tmp;
     };
+    const std::string system = kSystemTemporary[0];
     const Case cases[] = {
-        {"both variables", {{"ZIB_PUK_TMP", "/zib"}, {"KivTemp", "/kiv"}, {"TMPDIR", "/t"}}, "/zib"},
+        {"both variables", {{"ZIB_PUK_TMP", "/zib"}, {"KivTemp", "/kiv"}, {system, "/t"}}, "/zib"},
         {"empty first variable", {{"ZIB_PUK_TMP", ""}, {"KivTemp", "/kiv"}}, "/kiv"},
+#if defined(_WIN32)
+        // The system's folder ends with a backslash, which is kept; TMP comes before TEMP.
+        {"platform, trailing separator kept",
+         {{"TMP", "C:\\from\\tmp\\"}, {"TEMP", "C:\\t"}},
+         "C:\\from\\tmp\\"},
+        {"platform, its trailing separator", {{"TEMP", "C:\\from\\temp"}}, "C:\\from\\temp\\"},
+#else
         {"platform, trailing separator kept", {{"TMPDIR", "/from/tmpdir/"}}, "/from/tmpdir/"},
         {"platform default", {}, "/tmp"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

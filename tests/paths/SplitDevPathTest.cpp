@@ -1,5 +1,7 @@
 #include "KivXalStringSplitter.h"
 
+#include "KivXalFile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,9 +119,34 @@ TEST(SplitDevPath, WhichComponentIsTheElement) {
         {"D:\\app.tst", dpTstDir, 14, "D:\\app.tst"},
         {"D:\\app.tst", dpTstParent, 14, ""},
         {"app.tst\\x", dpTstDir, 14, ""},
-        // A mixed path is walked at the OS separator only: the slash here.
-        {"a\\b/app.tst/y", dpTstDir, 2, "a\\b"},
-        {"a\\b/app.tst/y", dpTstDir, 14, "a\\b/app.tst/y"},
     };
     ExpectSplits(cases);
+}
+
+// A path that uses both separators is walked at the OS separator only: the
+// other one is a character of its components.
+TEST(SplitDevPath, MixedPathsAreWalkedAtTheOsSeparator) {
+    const struct {
+        const char* path;
+        int element;
+        int parts;
+        const char* atSlash;
+        const char* atBackslash;
+    } cases[] = {
+        {"a\\b/app.tst/y", dpTstDir, 2, "a\\b", ""},
+        {"a\\b/app.tst/y", dpTstDir, 14, "a\\b/app.tst/y", ""},
+        {"a\\b/app.tst/y", dpTstParent, 4, "", ""},
+        {"D:\\ws/app.tst\\x", dpTstDir, 4, "", "ws/app.tst"},
+        {"D:\\ws/app.tst\\x", dpTstDir, 2, "", "D:"},
+        {"D:\\ws/app.tst\\x", dpTstDir, 8, "", "x"},
+        {"D:\\ws/app.tst\\x", dpTstDir, 14, "", "D:\\ws/app.tst\\x"},
+        {"D:\\w\\s/app.tst\\x", dpTstParent, 4, "", "w"},
+        {"/u/p\\q.tst/r.tst\\x", dpTstDir, 4, "p\\q.tst", "q.tst/r.tst"},
+        {"/u/p\\q.tst/r.tst\\x", dpTstDir, 8, "r.tst\\x", "x"},
+    };
+    const bool atBackslash = std::string(KivXalFile::GetOSDirectorySeparator()) == "\\";
+    for (const auto& c : cases) {
+        const DevPathCase one{c.path, c.element, c.parts, atBackslash ? c.atBackslash : c.atSlash};
+        ExpectSplits(&one, &one + 1);
+    }
 }
