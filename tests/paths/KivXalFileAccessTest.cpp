@@ -40,7 +40,33 @@ std::set<std::string> Listed(const std::string& iDirectory) {
     return names;
 }
 
-// Something is there, a dangling link included.
+// Something is there, a dangling link included; links are not followed.
+// (MinGW's std::filesystem knows no links: Windows is asked directly.)
+#if defined(_WIN32)
+DWORD AttributesOf(const std::string& iPath) {
+    return GetFileAttributesW(kivtest::Wide(iPath).c_str());
+}
+
+bool Exists(const std::string& iPath) {
+    return AttributesOf(iPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsLink(const std::string& iPath) {
+    const DWORD attributes = AttributesOf(iPath);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+unsigned long LinkCount(const std::string& iPath) {
+    HANDLE file =
+        CreateFileW(kivtest::Wide(iPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return known ? information.nNumberOfLinks : 0;
+}
+#else
 bool Exists(const std::string& iPath) {
     std::error_code error;
     return fs::exists(fs::symlink_status(Native(iPath), error));
@@ -51,15 +77,27 @@ bool IsLink(const std::string& iPath) {
     return fs::is_symlink(fs::symlink_status(Native(iPath), error));
 }
 
+unsigned long LinkCount(const std::string& iPath) {
+    std::error_code error;
+    return static_cast<unsigned long>(fs::hard_link_count(Native(iPath), error));
+}
+#endif
+
+// Makes the symbolic link iLink to iTarget; why it cannot be had, or empty
+// when it was made.
+std::string NoSymbolicLink(const std::string& iTarget, const std::string& iLink) {
+    if (kivtest::RunningUnderWine()) return "Wine's CreateSymbolicLinkW reports success but makes no link";
+    if (kivtest::MakeSymbolicLink(iTarget, iLink) && IsLink(iLink)) return std::string();
+#if defined(_WIN32)
+    return "symbolic links need the privilege to create them or developer mode";
+#else
+    return "the file system makes no symbolic links";
+#endif
+}
+
 std::string Os() {
     return KivXalFile::GetOSDirectorySeparator();
 }
-
-#if defined(_WIN32)
-constexpr const char* kNoLinks = "symbolic links need the privilege to create them or developer mode";
-#else
-constexpr const char* kNoLinks = "the file system makes no symbolic links";
-#endif
 
 class KivXalFileAccess : public ::testing::Test {
 protected:
@@ -221,43 +259,59 @@ TEST_F(KivXalFileAccess, MovesAndKeepsNamingTheOldPath) {
     EXPECT_EQ(source.MoveTo(target, true), 0);
 }
 
-// One file under two names is the same path: copying or moving it onto
-// itself would lose it (a move of a link onto its file leaves a link to
-// itself; a rename between hard links does nothing yet reports success).
-TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
-    ASSERT_TRUE(kivtest::MakeDirectory(Path("d")));
-    ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));
-    if (!kivtest::MakeSymbolicLink("a", Path("la"))) GTEST_SKIP() << kNoLinks;
-    ASSERT_TRUE(kivtest::MakeHardLink(Path("a"), Path("ha")));
-    struct Case {
-        const char* what;
-        std::string source, target;
-    } cases[] = {
-        {"link onto its file", Path("la"), Path("a")},
-        {"file onto a link to it", Path("a"), Path("la")},
-        {"hard link onto its twin", Path("ha"), Path("a")},
-        {"another spelling", Path("a"), _tmp.Path() + Os() + "." + Os() + "a"},
-        {"through a parent", Path("d") + Os() + ".." + Os() + "a", Path("a")},
-    };
-    for (const Case& c : cases) {
+// A copy or a move of each source onto its target, with overwrite, does
+// nothing: a's content and the folder's names stay.
+struct SamePathCase {
+    const char* what;
+    std::string source, target;
+};
+
+void ExpectNoTransfer(const std::vector<SamePathCase>& iCases, const std::string& iFolder,
+                      const std::set<std::string>& iNames) {
+    for (const SamePathCase& c : iCases) {
         for (bool move : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (move ? ", move" : ", copy"));
             KivXalFile source = At(c.source);
             KivXalFile target = At(c.target);
             EXPECT_EQ(move ? source.MoveTo(target, true) : source.CopyTo(target, true), 0);
-            EXPECT_EQ(kivtest::ReadFile(Path("a")), "data");
-            EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"a", "d", "ha", "la"}));
-            EXPECT_TRUE(IsLink(Path("la")));
-            EXPECT_EQ(fs::hard_link_count(Native(Path("a"))), 2u);
+            EXPECT_EQ(kivtest::ReadFile(iFolder + Os() + "a"), "data");
+            EXPECT_EQ(Listed(iFolder), iNames);
+            EXPECT_EQ(LinkCount(iFolder + Os() + "a"), 2u);
         }
     }
+}
+
+// One file under two names is the same path: copying or moving it onto
+// itself would lose it (a rename between hard links does nothing yet reports
+// success).
+TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("d")));
+    ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));
+    ASSERT_TRUE(kivtest::MakeHardLink(Path("a"), Path("ha")));
+    ExpectNoTransfer({{"hard link onto its twin", Path("ha"), Path("a")},
+                      {"another spelling", Path("a"), _tmp.Path() + Os() + "." + Os() + "a"},
+                      {"through a parent", Path("d") + Os() + ".." + Os() + "a", Path("a")}},
+                     _tmp.Path(), {"a", "d", "ha"});
+}
+
+// A move of a link onto its file would leave a link to itself.
+TEST_F(KivXalFileAccess, ALinkAndItsFileAreTheSamePath) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));
+    ASSERT_TRUE(kivtest::MakeHardLink(Path("a"), Path("ha")));
+    const std::string noLink = NoSymbolicLink("a", Path("la"));
+    if (!noLink.empty()) GTEST_SKIP() << noLink;
+    ExpectNoTransfer(
+        {{"link onto its file", Path("la"), Path("a")}, {"file onto a link to it", Path("a"), Path("la")}},
+        _tmp.Path(), {"a", "ha", "la"});
+    EXPECT_TRUE(IsLink(Path("la")));
 }
 
 // Without overwrite a dangling link at the target is a target: the access
 // test does not see it, yet it is neither replaced nor followed.
 TEST_F(KivXalFileAccess, WithoutOverwriteADanglingLinkIsNotReplaced) {
     ASSERT_TRUE(kivtest::WriteFile(Path("src"), "new"));
-    if (!kivtest::MakeSymbolicLink("gone", Path("dst"))) GTEST_SKIP() << kNoLinks;
+    const std::string noLink = NoSymbolicLink("gone", Path("dst"));
+    if (!noLink.empty()) GTEST_SKIP() << noLink;
     for (bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         KivXalFile source = At(Path("src"));
