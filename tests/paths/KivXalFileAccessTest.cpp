@@ -259,15 +259,18 @@ TEST_F(KivXalFileAccess, MovesAndKeepsNamingTheOldPath) {
     EXPECT_EQ(source.MoveTo(target, true), 0);
 }
 
+namespace {
+
 // A copy or a move of each source onto its target, with overwrite, does
-// nothing: a's content and the folder's names stay.
+// nothing: a's content and its two names, the folder's names and the link
+// iLink (when given) stay.
 struct SamePathCase {
     const char* what;
     std::string source, target;
 };
 
 void ExpectNoTransfer(const std::vector<SamePathCase>& iCases, const std::string& iFolder,
-                      const std::set<std::string>& iNames) {
+                      const std::set<std::string>& iNames, const std::string& iLink = std::string()) {
     for (const SamePathCase& c : iCases) {
         for (bool move : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (move ? ", move" : ", copy"));
@@ -277,9 +280,12 @@ void ExpectNoTransfer(const std::vector<SamePathCase>& iCases, const std::string
             EXPECT_EQ(kivtest::ReadFile(iFolder + Os() + "a"), "data");
             EXPECT_EQ(Listed(iFolder), iNames);
             EXPECT_EQ(LinkCount(iFolder + Os() + "a"), 2u);
+            if (!iLink.empty()) EXPECT_TRUE(IsLink(iLink));
         }
     }
 }
+
+}  // namespace
 
 // One file under two names is the same path: copying or moving it onto
 // itself would lose it (a rename between hard links does nothing yet reports
@@ -302,8 +308,7 @@ TEST_F(KivXalFileAccess, ALinkAndItsFileAreTheSamePath) {
     if (!noLink.empty()) GTEST_SKIP() << noLink;
     ExpectNoTransfer(
         {{"link onto its file", Path("la"), Path("a")}, {"file onto a link to it", Path("a"), Path("la")}},
-        _tmp.Path(), {"a", "ha", "la"});
-    EXPECT_TRUE(IsLink(Path("la")));
+        _tmp.Path(), {"a", "ha", "la"}, Path("la"));
 }
 
 // Without overwrite a dangling link at the target is a target: the access
