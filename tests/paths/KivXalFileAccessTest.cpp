@@ -280,7 +280,9 @@ void ExpectNoTransfer(const std::vector<SamePathCase>& iCases, const std::string
             EXPECT_EQ(kivtest::ReadFile(iFolder + Os() + "a"), "data");
             EXPECT_EQ(Listed(iFolder), iNames);
             EXPECT_EQ(LinkCount(iFolder + Os() + "a"), 2u);
-            if (!iLink.empty()) EXPECT_TRUE(IsLink(iLink));
+            if (!iLink.empty()) {
+                EXPECT_TRUE(IsLink(iLink));
+            }
         }
     }
 }
