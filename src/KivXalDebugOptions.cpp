@@ -64,13 +64,19 @@ const char* const sBannerEdge =
     "###################"
     "##XalStatCounter##";
 
-// One banner line: iText at column 0, iComment at column 59, the marker at column 123.
+const char* const sBannerMarker = "##XalStatCounter##";
+constexpr std::size_t kCommentColumn = 59;
+constexpr std::size_t kMarkerColumn = 123;
+// The spaces between the current setting and its marker, whatever its length.
+constexpr std::size_t kCurrentPadding = 89;
+
+// One banner line: iText at column 0, iComment at its column, then the marker.
 std::string BannerLine(const std::string& iText, const std::string& iComment) {
     std::string line = iText;
-    if (!iComment.empty()) line.resize(59, ' ');
+    if (!iComment.empty()) line.resize(kCommentColumn, ' ');
     line += iComment;
-    line.resize(123, ' ');
-    return line + "##XalStatCounter##";
+    line.resize(kMarkerColumn, ' ');
+    return line + sBannerMarker;
 }
 
 void PrintBanner(const char* iCurrent) {
@@ -87,8 +93,8 @@ void PrintBanner(const char* iCurrent) {
     };
     std::cout << sBannerEdge << std::endl;
     for (const auto& line : sLines) std::cout << BannerLine(line[0], line[1]) << std::endl;
-    std::cout << "    set KIV_XAL_STAT_COUNTER=" << iCurrent << std::string(89, ' ') << "##XalStatCounter##"
-              << std::endl;
+    std::cout << "    set KIV_XAL_STAT_COUNTER=" << iCurrent << std::string(kCurrentPadding, ' ')
+              << sBannerMarker << std::endl;
     std::cout << sBannerEdge << std::endl;
     std::cout << "\r\n";
 }
