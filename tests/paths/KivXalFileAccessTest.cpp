@@ -381,6 +381,10 @@ TEST_F(KivXalFileAccess, MovesAcrossFileSystems) {
 
 // The file operations act on "archive.", not on its neighbour "archive".
 TEST_F(KivXalFileAccess, ActsOnANameEndingWithADot) {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "Windows drops a trailing dot from a file name: \"archive.\" and \"archive\" name one file";
+#endif
     ASSERT_TRUE(kivtest::WriteFile(Path("archive."), "dot"));
     ASSERT_TRUE(kivtest::WriteFile(Path("archive"), "plain"));
     KivXalFile dotted = At(Path("archive."));
