@@ -3,12 +3,19 @@ set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
+    KivFileInfo.cpp
     KivFileSystem.cpp
     KivLoaderEntry.cpp
+    KivMoveByCopy.cpp
+    KivPendingCopy.cpp
     KivUuid.cpp
     KivWideText.cpp
     KivWriteAll.cpp
 )
 set(KIVXAL_OS_HEADERS
+    KivFileInfo.h
+    KivMoveByCopy.h
+    KivPendingCopy.h
+    KivScopedHandle.h
     KivWideText.h
 )
