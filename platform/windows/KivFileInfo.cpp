@@ -52,6 +52,12 @@ bool KivFileInformation(const std::wstring& iPath, BY_HANDLE_FILE_INFORMATION* o
            GetFileInformationByHandle(handle.Get(), oInfo) != FALSE;
 }
 
+bool KivIsReadOnlyFile(const std::wstring& iPath) {
+    const DWORD attributes = GetFileAttributesW(iPath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 unsigned long long KivSizeOf(const BY_HANDLE_FILE_INFORMATION& iInfo) {
     return (static_cast<unsigned long long>(iInfo.nFileSizeHigh) << 32) | iInfo.nFileSizeLow;
 }

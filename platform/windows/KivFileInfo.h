@@ -21,6 +21,11 @@ bool KivOpenExisting(const std::wstring& iPath, DWORD iAccess, KivScopedHandle* 
 // examined or is no file on a disk (a device, a pipe).
 bool KivFileInformation(const std::wstring& iPath, BY_HANDLE_FILE_INFORMATION* oInfo);
 
+// A file (not a directory) with the read-only attribute is at iPath.
+// Windows refuses to delete or replace one; the library asks before it
+// replaces, for file systems (Wine's among them) that would not refuse.
+bool KivIsReadOnlyFile(const std::wstring& iPath);
+
 // The size that iInfo gives, in bytes.
 unsigned long long KivSizeOf(const BY_HANDLE_FILE_INFORMATION& iInfo);
 // The file index of iInfo as one number.

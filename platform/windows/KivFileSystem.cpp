@@ -216,6 +216,7 @@ int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, K
     if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
     // A directory never replaces anything.
     const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (replace && KivIsReadOnlyFile(to)) return -1;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace && !directory ? MOVEFILE_REPLACE_EXISTING : 0);
     if (MoveFileExW(from.c_str(), to.c_str(), flags) != FALSE) return 0;
     if (directory || GetLastError() != ERROR_NOT_SAME_DEVICE) return -1;

@@ -82,6 +82,7 @@ bool KivPendingCopy::Write(HANDLE iIn, const BY_HANDLE_FILE_INFORMATION& iInfo, 
 }
 
 bool KivPendingCopy::Place(const std::wstring& iTarget, bool iReplace) {
+    if (iReplace && KivIsReadOnlyFile(iTarget)) return false;
     return Move(iTarget, MOVEFILE_WRITE_THROUGH | (iReplace ? MOVEFILE_REPLACE_EXISTING : 0));
 }
 

@@ -45,6 +45,14 @@ std::string RandomBytes(std::size_t iSize) {
     return bytes;
 }
 
+// Symbolic links can be made: always on POSIX; on Windows only with the
+// privilege or developer mode, and Wine 8 reports them made but makes none.
+bool LinksCanBeMade() {
+    const TempDir probe;
+    return MakeSymbolicLink("gone", probe / "link") && Exists(probe / "link");
+}
+constexpr const char* kNoLinks = "symbolic links cannot be made here";
+
 #if defined(_WIN32)
 
 // The descriptor's handle is not inherited by child processes.
@@ -511,6 +519,7 @@ TEST(KivFileSystem, PathWithNulIsRefused) {
 }
 
 TEST(KivFileStat, FollowsLinks) {
+    if (!LinksCanBeMade()) GTEST_SKIP() << kNoLinks;
     TempDir dir;
     ASSERT_TRUE(WriteFile(dir / "file", "x"));
     ASSERT_TRUE(MakeSymbolicLink(dir.Path(), dir / "to-dir"));
@@ -534,29 +543,31 @@ TEST(KivIsSameFile, ComparesDeviceAndInodeAfterLinks) {
     ASSERT_TRUE(MakeDirectory(dir / "d"));
     ASSERT_TRUE(WriteFile(dir / "a", "x"));
     ASSERT_TRUE(WriteFile(dir / "b", "x"));
-    ASSERT_TRUE(MakeSymbolicLink("a", dir / "la"));
+    const bool links = LinksCanBeMade();
+    if (links) {
+        ASSERT_TRUE(MakeSymbolicLink("a", dir / "la"));
+        ASSERT_TRUE(MakeSymbolicLink("gone", dir / "dangling"));
+    }
     ASSERT_TRUE(MakeHardLink(dir / "a", dir / "ha"));
-    ASSERT_TRUE(MakeSymbolicLink("gone", dir / "dangling"));
     struct Case {
         std::string first, second;
         int expected;
+        bool link;  // a symbolic link is one of the two
     } cases[] = {
-        {dir / "a", dir / "a", 1},
-        {dir / "a", dir / "./a", 1},
-        {dir / "a", dir / "d/../a", 1},
-        {dir / "la", dir / "a", 1},
-        {dir / "ha", dir / "la", 1},
-        {dir / "a", dir / "b", 0},
-        {dir / "a", dir.Path(), 0},
-        {dir / "a", dir / "missing", -1},
-        {dir / "dangling", dir / "gone", -1},
-        {dir / "dangling", dir / "a", -1},
+        {dir / "a", dir / "a", 1, false},        {dir / "a", dir / "./a", 1, false},
+        {dir / "a", dir / "d/../a", 1, false},   {dir / "ha", dir / "a", 1, false},
+        {dir / "la", dir / "a", 1, true},        {dir / "ha", dir / "la", 1, true},
+        {dir / "a", dir / "b", 0, false},        {dir / "a", dir.Path(), 0, false},
+        {dir / "a", dir / "missing", -1, false}, {dir / "dangling", dir / "gone", -1, true},
+        {dir / "dangling", dir / "a", -1, true},
     };
     for (const Case& c : cases) {
+        if (c.link && !links) continue;
         SCOPED_TRACE(c.first + " " + c.second);
         EXPECT_EQ(KivIsSameFile(c.first.c_str(), c.second.c_str()), c.expected);
         EXPECT_EQ(KivIsSameFile(c.second.c_str(), c.first.c_str()), c.expected);
     }
+    if (!links) GTEST_SKIP() << kNoLinks << ": the cases with links did not run";
 }
 
 // What is at the target before a copy or a rename of "src" to "dst".
@@ -603,8 +614,11 @@ TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
         {"replace, link to a file", Occupant::LinkToFile, KivReplaceTarget, true},
         {"replace, directory", Occupant::Directory, KivReplaceTarget, false},
     };
+    const bool links = LinksCanBeMade();
     for (bool rename : {false, true}) {
         for (const Case& c : cases) {
+            const bool link = c.occupant == Occupant::DanglingLink || c.occupant == Occupant::LinkToFile;
+            if (link && !links) continue;
             SCOPED_TRACE(std::string(rename ? "rename, " : "copy, ") + c.what);
             TempDir dir;
             ASSERT_TRUE(WriteFile(dir / "src", "new"));
@@ -636,6 +650,7 @@ TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
     EXPECT_EQ(_KivRenameFile((dir / "src").c_str(), (dir / "dst").c_str(), static_cast<KivTargetMode>(-1)),
               -1);
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"src"});
+    if (!links) GTEST_SKIP() << kNoLinks << ": the cases with links did not run";
 }
 
 // The system would let a directory replace an empty directory; the rename
