@@ -83,10 +83,11 @@ bool IsDirectory(const BY_HANDLE_FILE_INFORMATION& iInfo) {
 }
 
 // Write access: the read-only attribute forbids it for a file (Windows
-// ignores it on a directory), and the file must open for writing.
+// ignores it on a directory), and the file must open for writing (for a
+// directory the same right is that of adding a file).
 bool MayWrite(const std::wstring& iPath, const BY_HANDLE_FILE_INFORMATION& iInfo) {
     if (!IsDirectory(iInfo) && (iInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
-    return CanOpen(iPath, IsDirectory(iInfo) ? FILE_ADD_FILE : FILE_WRITE_DATA);
+    return CanOpen(iPath, FILE_WRITE_DATA);
 }
 
 // Execute: a directory that can be entered, or a file whose extension is an
