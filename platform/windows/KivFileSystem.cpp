@@ -31,33 +31,35 @@ constexpr unsigned long long kTicksPerSecond = 10000000ULL;
 constexpr unsigned long long kTicksFrom1601To1970 = 116444736000000000ULL;
 
 // How CreateFileW opens for a C open-mode text, and the CRT flags of the
-// descriptor made from the handle. An append-only handle (no FILE_WRITE_DATA)
-// writes at the end whatever the file position.
+// descriptor made from the handle (no text translation; appends at the end).
+// An append-only handle (no FILE_WRITE_DATA) also writes at the end
+// whatever the file position.
 struct WindowsOpen {
     DWORD access = 0;
     DWORD disposition = 0;
-    int crtFlags = 0;
+    int crtFlags = _O_BINARY;
 };
 
 bool ParseOpenMode(const char* iText, WindowsOpen* oOpen) {
     KivOpenMode mode;
     if (!KivParseOpenMode(iText, &mode)) return false;
     const DWORD read = mode.update ? GENERIC_READ : 0;
+    const DWORD write = mode.update ? GENERIC_WRITE : 0;
     switch (mode.access) {
         case KivOpenAccess::Read:
-            *oOpen = {GENERIC_READ | (mode.update ? GENERIC_WRITE : 0), OPEN_EXISTING,
-                      mode.update ? _O_RDWR : _O_RDONLY};
+            oOpen->access = GENERIC_READ | write;
+            oOpen->disposition = OPEN_EXISTING;
             break;
         case KivOpenAccess::Write:
-            *oOpen = {GENERIC_WRITE | read, static_cast<DWORD>(mode.exclusive ? CREATE_NEW : CREATE_ALWAYS),
-                      mode.update ? _O_RDWR : _O_WRONLY};
+            oOpen->access = GENERIC_WRITE | read;
+            oOpen->disposition = mode.exclusive ? CREATE_NEW : CREATE_ALWAYS;
             break;
         case KivOpenAccess::Append:
-            *oOpen = {(FILE_GENERIC_WRITE & ~FILE_WRITE_DATA) | read, OPEN_ALWAYS,
-                      (mode.update ? _O_RDWR : _O_WRONLY) | _O_APPEND};
+            oOpen->access = (FILE_GENERIC_WRITE & ~FILE_WRITE_DATA) | read;
+            oOpen->disposition = OPEN_ALWAYS;
+            oOpen->crtFlags |= _O_APPEND;
             break;
     }
-    oOpen->crtFlags |= _O_BINARY;
     return true;
 }
 
@@ -66,6 +68,11 @@ int CrtDescriptor(unsigned int iFd) {
     if (iFd == 0 || iFd - 1 > static_cast<unsigned int>(INT_MAX)) return -1;
     const int fd = static_cast<int>(iFd - 1);
     return _get_osfhandle(fd) == -1 ? -1 : fd;
+}
+
+// The 8-bit text of a path that KivWin32Path took (so one without a NUL).
+std::string TextOf(const KivUnicodeString& iPath) {
+    return std::string(KivSystemPath(iPath), iPath.GetLengthInBytes());
 }
 
 bool ReadTargetMode(KivTargetMode iMode, bool* oReplace) {
@@ -169,9 +176,8 @@ int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, Ki
     KivScopedHandle in;
     BY_HANDLE_FILE_INFORMATION info;
     KivPendingCopy copy;
-    const std::string target(KivSystemPath(iTo), iTo.GetLengthInBytes());
     return KivOpenCopySource(from, true, &in, &info) &&
-                   copy.Write(in.Get(), info, target, KivKept::Attributes) && copy.Place(to, replace)
+                   copy.Write(in.Get(), info, TextOf(iTo), KivKept::Attributes) && copy.Place(to, replace)
                ? 0
                : -1;
 }
@@ -187,8 +193,7 @@ int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
         return -1;
     if ((iMode & kAccessRead) != 0 && !CanOpen(path, FILE_READ_DATA)) return -1;
     if ((iMode & kAccessWrite) != 0 && !MayWrite(path, info)) return -1;
-    const std::string text(KivSystemPath(iPath), iPath.GetLengthInBytes());
-    if ((iMode & kAccessExecute) != 0 && !MayExecute(path, text, info)) return -1;
+    if ((iMode & kAccessExecute) != 0 && !MayExecute(path, TextOf(iPath), info)) return -1;
     return 0;
 }
 
@@ -221,8 +226,7 @@ int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, K
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace && !directory ? MOVEFILE_REPLACE_EXISTING : 0);
     if (MoveFileExW(from.c_str(), to.c_str(), flags) != FALSE) return 0;
     if (directory || GetLastError() != ERROR_NOT_SAME_DEVICE) return -1;
-    return KivMoveByCopy(std::string(KivSystemPath(iFrom), iFrom.GetLengthInBytes()),
-                         std::string(KivSystemPath(iTo), iTo.GetLengthInBytes()), replace);
+    return KivMoveByCopy(TextOf(iFrom), TextOf(iTo), replace);
 }
 
 int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo) {
@@ -235,7 +239,7 @@ int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
     if (iPath == nullptr || oStat == nullptr || !KivWin32Path(*iPath, &path) ||
         !KivFileInformation(path, &info))
         return -1;
-    return FillStatus(std::string(KivSystemPath(*iPath), iPath->GetLengthInBytes()), info, oStat) ? 0 : -1;
+    return FillStatus(TextOf(*iPath), info, oStat) ? 0 : -1;
 }
 
 int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize) {
