@@ -48,6 +48,13 @@ bool CopyContent(HANDLE iIn, HANDLE iOut) {
     }
 }
 
+// Marks the open file to be removed when its handle closes, as it is when
+// the process dies, or takes the mark back.
+bool MarkForRemoval(HANDLE iFile, bool iRemove) {
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(iRemove)};
+    return SetFileInformationByHandle(iFile, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
 }  // namespace
 
 bool KivOpenCopySource(const std::wstring& iPath, bool iFollowLinks, KivScopedHandle* oIn,
@@ -61,6 +68,7 @@ bool KivOpenCopySource(const std::wstring& iPath, bool iFollowLinks, KivScopedHa
 }
 
 KivPendingCopy::~KivPendingCopy() {
+    // While it is written the file goes by itself with its handle.
     _out.Close();
     if (_temporary.empty()) return;
     if ((_attributes & FILE_ATTRIBUTE_READONLY) != 0)
@@ -70,15 +78,13 @@ KivPendingCopy::~KivPendingCopy() {
 
 bool KivPendingCopy::Write(HANDLE iIn, const BY_HANDLE_FILE_INFORMATION& iInfo, const std::string& iTarget,
                            KivKept iKept) {
-    if (!Create(iTarget) || !CopyContent(iIn, _out.Get())) return false;
+    if (!Create(iTarget) || !MarkForRemoval(_out.Get(), true) || !CopyContent(iIn, _out.Get())) return false;
     if (iKept == KivKept::Everything && SetFileTime(_out.Get(), &iInfo.ftCreationTime,
                                                     &iInfo.ftLastAccessTime, &iInfo.ftLastWriteTime) == FALSE)
         return false;
-    // Closed first: some file systems report write errors only at close.
-    if (!_out.Close()) return false;
-    if ((iInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
-    _attributes = FILE_ATTRIBUTE_READONLY;
-    return SetFileAttributesW(_temporary.c_str(), _attributes) != FALSE;
+    _attributes = iInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+    _complete = true;
+    return true;
 }
 
 bool KivPendingCopy::Place(const std::wstring& iTarget, bool iReplace) {
@@ -94,16 +100,24 @@ bool KivPendingCopy::Create(const std::string& iTarget) {
     const std::string name = TemporaryNameBeside(iTarget);
     std::wstring temporary;
     if (!KivWin32Path(name.c_str(), name.size(), &temporary)) return false;
-    _out.Reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
+    _out.Reset(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!_out.IsOpen()) return false;
     _temporary = std::move(temporary);
     return true;
 }
 
+// The removal mark is taken back and the file closed (first: some file
+// systems report write errors only at close), then it gets its attribute.
+bool KivPendingCopy::Finish() {
+    if (!_complete || !_out.IsOpen()) return _complete;
+    _complete = MarkForRemoval(_out.Get(), false) && _out.Close() &&
+                (_attributes == 0 || SetFileAttributesW(_temporary.c_str(), _attributes) != FALSE);
+    return _complete;
+}
+
 bool KivPendingCopy::Move(const std::wstring& iTarget, DWORD iFlags) {
-    if (_temporary.empty() || _out.IsOpen() ||
-        MoveFileExW(_temporary.c_str(), iTarget.c_str(), iFlags) == FALSE)
+    if (_temporary.empty() || !Finish() || MoveFileExW(_temporary.c_str(), iTarget.c_str(), iFlags) == FALSE)
         return false;
     _temporary.clear();
     return true;

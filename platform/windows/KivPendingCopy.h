@@ -21,8 +21,9 @@ bool KivOpenCopySource(const std::wstring& iPath, bool iFollowLinks, KivScopedHa
                        BY_HANDLE_FILE_INFORMATION* oInfo);
 
 // A complete copy under a hidden temporary name in the target's folder, not
-// yet seen under the target's name. A copy that is not put in place is
-// removed with the object.
+// yet seen under the target's name. Until it is placed the file is marked
+// for removal, so that a process killed part-way leaves nothing; a copy that
+// is not put in place is removed with the object.
 class KivPendingCopy {
 public:
     KivPendingCopy() = default;
@@ -31,7 +32,7 @@ public:
     ~KivPendingCopy();
 
     // Writes a copy of the open file iIn, of information iInfo, beside
-    // iTarget (8-bit text) and closes it. True when the copy is complete.
+    // iTarget (8-bit text). True when the copy is complete.
     bool Write(HANDLE iIn, const BY_HANDLE_FILE_INFORMATION& iInfo, const std::string& iTarget,
                KivKept iKept);
     // Puts the written copy under iTarget (a wide path), replacing a file or
@@ -43,11 +44,13 @@ public:
 
 private:
     bool Create(const std::string& iTarget);
+    bool Finish();
     bool Move(const std::wstring& iTarget, DWORD iFlags);
 
     KivScopedHandle _out;
     std::wstring _temporary;  // empty before Write and once placed
-    DWORD _attributes = FILE_ATTRIBUTE_NORMAL;
+    DWORD _attributes = 0;    // the source's read-only attribute
+    bool _complete = false;   // written whole (and, once closed, closed well)
 };
 
 #endif

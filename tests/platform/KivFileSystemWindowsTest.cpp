@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <sys/stat.h>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -357,6 +358,45 @@ TEST(KivFCopyWindows, RefusesDevicesPipesAndDirectories) {
         EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"folder"});
     }
     CloseHandle(pipe);
+}
+
+// The body of KivFCopyWindows.AKilledCopyLeavesNothing's child: a copy of
+// KIVXAL_TEST_FROM to KIVXAL_TEST_TO that the parent kills part-way.
+TEST(KivFCopyWindowsChild, CopiesUntilKilled) {
+    const char* from = std::getenv("KIVXAL_TEST_FROM");
+    const char* to = std::getenv("KIVXAL_TEST_TO");
+    ASSERT_TRUE(from != nullptr && to != nullptr);
+    EXPECT_EQ(KivFCopy(from, to, 1), 0);
+}
+
+// The copy is marked for removal until it is placed: a copy killed part-way
+// leaves nothing in the target's folder, though its temporary was seen there.
+TEST(KivFCopyWindows, AKilledCopyLeavesNothing) {
+    TempDir dir;
+    ASSERT_TRUE(kivtest::MakeDirectory(dir / "out"));
+    ASSERT_TRUE(WriteFile(dir / "big", std::string(std::size_t{256} << 20, 'x')));
+    SetEnvironmentVariableW(L"KIVXAL_TEST_FROM", Wide(dir / "big").c_str());
+    SetEnvironmentVariableW(L"KIVXAL_TEST_TO", Wide(dir / "out\\copy").c_str());
+    std::wstring line =
+        kivtest::CommandLineOf({kivtest::SelfPath(), "--gtest_filter=KivFCopyWindowsChild.*"});
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = CreateProcessW(Wide(kivtest::SelfPath()).c_str(), &line[0], nullptr, nullptr, FALSE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child);
+    SetEnvironmentVariableW(L"KIVXAL_TEST_FROM", nullptr);
+    SetEnvironmentVariableW(L"KIVXAL_TEST_TO", nullptr);
+    ASSERT_TRUE(started);
+    bool writing = false;
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    while (!writing && WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT && GetTickCount64() < deadline)
+        writing = !WideNamesIn(Wide(dir / "out")).empty();
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    ASSERT_TRUE(writing) << "the copy ended before it could be seen";
+    EXPECT_TRUE(NamesIn(dir / "out").empty());
 }
 
 // A second volume for moves that no rename can do: under Wine, Z:\dev\shm
