@@ -56,11 +56,10 @@ enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
 ///
 /// On Windows the copy keeps the read-only attribute; it is written whole
 /// (holes are not kept) under a hidden name (".kiv-<uuid>.tmp") in the
-/// target's folder and moved into place with MoveFileExW (write-through;
-/// replacing only with KivReplaceTarget), so a failed copy leaves the old
-/// target and no temporary, though a killed one may leave the temporary.
-/// A device or pipe fails like a FIFO. A read-only target is not replaced
-/// (Windows refuses to delete one).
+/// target's folder, marked for removal until it is complete (a killed copy
+/// leaves nothing), and moved into place with MoveFileExW (write-through;
+/// replacing only with KivReplaceTarget). A device or pipe fails like a
+/// FIFO. A read-only target is not replaced (Windows refuses to delete one).
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved,
                            KivTargetMode iMode);
 /// KivFCopy with KivReplaceTarget.

@@ -432,8 +432,8 @@ TEST(KivFCopy, KeepsHoles) {
 
 #if defined(_WIN32)
 TEST(KivFCopy, AKilledCopyLeavesNothing) {
-    GTEST_SKIP() << "no unnamed files (O_TMPFILE) and no /proc on Windows: a killed copy may leave its "
-                    "hidden temporary";
+    GTEST_SKIP()
+        << "no fork or /proc on Windows (KivFCopyWindows.AKilledCopyLeavesNothing has the Windows case)";
 }
 #else
 // The copy is written as an unnamed file: while it runs nothing new is seen
