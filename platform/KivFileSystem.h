@@ -25,7 +25,9 @@
 /// non-zero descriptor and the result is 0; -1 otherwise (*oFd untouched).
 /// Descriptors are not inherited by child processes. On Windows the file is
 /// opened with CreateFileW sharing read, write and delete with other
-/// programs, and the descriptor is a C runtime descriptor of that handle.
+/// programs, and the descriptor is a C runtime descriptor of that handle;
+/// KivFWrite and KivFClose take only descriptors that KivFOpen gave (the
+/// runtime may end the process on one it does not know).
 KIVXAL_EXPORT int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd);
 /// Writes iSize bytes; *oWritten receives the bytes written. 0 done, -1 failure.
 KIVXAL_EXPORT int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize,

@@ -1,5 +1,6 @@
 #include "KivFileSystem.h"
 
+#include "KivDescriptorTable.h"
 #include "KivFileInfo.h"
 #include "KivMoveByCopy.h"
 #include "KivPendingCopy.h"
@@ -63,11 +64,12 @@ bool ParseOpenMode(const char* iText, WindowsOpen* oOpen) {
     return true;
 }
 
-// The CRT descriptor behind a KivFOpen descriptor, -1 for one it never gave.
+// The CRT descriptor behind a KivFOpen descriptor, -1 for one it never gave
+// or that is closed.
 int CrtDescriptor(unsigned int iFd) {
     if (iFd == 0 || iFd - 1 > static_cast<unsigned int>(INT_MAX)) return -1;
     const int fd = static_cast<int>(iFd - 1);
-    return _get_osfhandle(fd) == -1 ? -1 : fd;
+    return KivIsKeptDescriptor(fd) ? fd : -1;
 }
 
 // The 8-bit text of a path that KivWin32Path took (so one without a NUL).
@@ -150,6 +152,7 @@ int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), open.crtFlags);
     if (fd < 0) return -1;
     handle.Release();
+    KivKeepDescriptor(fd);
     *oFd = static_cast<unsigned int>(fd) + 1;
     return 0;
 }
@@ -166,7 +169,7 @@ int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize, unsigne
 
 int KivFClose(unsigned int iFd) {
     const int fd = CrtDescriptor(iFd);
-    return fd >= 0 && _close(fd) == 0 ? 0 : -1;
+    return fd >= 0 && KivForgetDescriptor(fd) && _close(fd) == 0 ? 0 : -1;
 }
 
 int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, KivTargetMode iMode) {

@@ -1,6 +1,7 @@
 # The Windows half of the platform layer, on the wide (...W) Win32 calls.
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
+    KivDescriptorTable.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
     KivFileInfo.cpp
@@ -13,6 +14,7 @@ set(KIVXAL_OS_SOURCES
     KivWriteAll.cpp
 )
 set(KIVXAL_OS_HEADERS
+    KivDescriptorTable.h
     KivFileInfo.h
     KivMoveByCopy.h
     KivPendingCopy.h
