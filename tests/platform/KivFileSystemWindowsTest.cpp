@@ -105,6 +105,19 @@ TEST(KivMakePathWindows, JoinsWithTheBackslash) {
     }
 }
 
+// Only descriptors that KivFOpen gave are taken: the C runtime may end the
+// process on a descriptor it does not know, so even its standard ones
+// (KivFOpen's 1, 2 and 3) are refused rather than passed on.
+TEST(KivFWriteWindows, TakesOnlyDescriptorsOfKivFOpen) {
+    for (unsigned int fd : {1u, 2u, 3u, 1000u, 0x7FFFFFFFu}) {
+        SCOPED_TRACE(fd);
+        unsigned int written = 7;
+        EXPECT_EQ(KivFWrite(fd, "", 0, &written), -1);
+        EXPECT_EQ(written, 0u);
+    }
+    EXPECT_EQ(KivFClose(1000u), -1);
+}
+
 // Folders of any length, made through the \\?\ form.
 bool MakeDeepFolder(const std::string& iBase, std::size_t iLength, std::string* oPath) {
     std::string path = iBase;
