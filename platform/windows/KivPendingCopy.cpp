@@ -60,11 +60,12 @@ bool MarkForRemoval(HANDLE iFile, bool iRemove) {
 bool KivOpenCopySource(const std::wstring& iPath, bool iFollowLinks, KivScopedHandle* oIn,
                        BY_HANDLE_FILE_INFORMATION* oInfo) {
     const DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN | (iFollowLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    // Opened without following, a link shows as a reparse point.
+    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | (iFollowLinks ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
     oIn->Reset(
         CreateFileW(iPath.c_str(), GENERIC_READ, kKivShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
     return oIn->IsOpen() && GetFileType(oIn->Get()) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(oIn->Get(), oInfo) != FALSE &&
-           (oInfo->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+           GetFileInformationByHandle(oIn->Get(), oInfo) != FALSE && (oInfo->dwFileAttributes & refused) == 0;
 }
 
 KivPendingCopy::~KivPendingCopy() {

@@ -15,8 +15,9 @@ enum class KivKept { Attributes, Everything };
 
 // Opens iPath (a wide path) for reading as the source of a copy; only a
 // regular file on a disk is accepted (a directory, device or pipe fails
-// before anything is read). iFollowLinks false refuses a symbolic link or
-// junction. *oInfo is the information of the open file. True when opened.
+// before anything is read). iFollowLinks false refuses a reparse point (a
+// symbolic link, a junction). *oInfo is the information of the open file.
+// True when opened.
 bool KivOpenCopySource(const std::wstring& iPath, bool iFollowLinks, KivScopedHandle* oIn,
                        BY_HANDLE_FILE_INFORMATION* oInfo);
 
