@@ -10,5 +10,7 @@ set(KIVXAL_OS_SOURCES
     KivWriteAll.cpp
 )
 set(KIVXAL_OS_HEADERS
+    KivScopedFind.h
+    KivScopedHandle.h
     KivWideText.h
 )
