@@ -125,7 +125,11 @@ bool IdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity*
     std::wstring path;
     KivScopedHandle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!KivWin32Path(iPath, iLength, &path) || !OpenToExamine(path, &handle)) {
+    if (!KivWin32Path(iPath, iLength, &path)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!OpenToExamine(path, &handle)) {
         SetErrnoFromLastError();
         return false;
     }

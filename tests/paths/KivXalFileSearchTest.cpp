@@ -145,39 +145,43 @@ std::string UnixPathUnderWine(const std::string& iPath) {
     return text;
 }
 
-// Wine's CreateSymbolicLinkW reports success and makes nothing: under Wine
-// the link is a Unix one, made by ln through Wine's Z: drive, which Wine
-// lists as a directory with a reparse point. The Unix process gives no
-// handle to wait on: the link is awaited.
-bool MakeUnixLinkUnderWine(const std::string& iTarget, const std::string& iLink) {
-    std::string target = iTarget.size() > 1 && iTarget[1] == ':' ? UnixPathUnderWine(iTarget) : iTarget;
-    std::replace(target.begin(), target.end(), '\\', '/');
-    const std::string link = UnixPathUnderWine(iLink);
-    if (target.empty() || link.empty()) return false;
-    std::wstring command = L"ln -s " + kivtest::QuotedArgument(kivtest::Wide(target)) + L" " +
-                           kivtest::QuotedArgument(kivtest::Wide(link));
+bool Exists(const std::string& iPath) {
+    return GetFileAttributesW(kivtest::Wide(iPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Runs the Unix program iArgv[0] of /bin through Wine's Z: drive until
+// iDone holds: a Unix process gives no handle to wait on.
+bool RunUnixUnderWine(const std::vector<std::string>& iArgv, const std::function<bool()>& iDone) {
+    const std::wstring program = L"Z:\\bin\\" + kivtest::Wide(iArgv[0]);
+    std::wstring command = kivtest::CommandLineOf(iArgv);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    for (int wait = 0; wait < 200; ++wait) {
-        if (GetFileAttributesW(kivtest::Wide(iLink).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-        Sleep(50);
-    }
-    return false;
+    for (int wait = 0; wait < 200 && !iDone(); ++wait) Sleep(50);
+    return iDone();
 }
 
-// A symbolic link iLink to the directory iTarget.
-bool MakeDirectoryLink(const std::string& iTarget, const std::string& iLink) {
-    if (kivtest::MakeSymbolicLink(iTarget, iLink) &&
-        GetFileAttributesW(kivtest::Wide(iLink).c_str()) != INVALID_FILE_ATTRIBUTES)
-        return true;
-    return kivtest::RunningUnderWine() && MakeUnixLinkUnderWine(iTarget, iLink);
+// Wine's CreateSymbolicLinkW reports success and makes nothing: under Wine
+// the link is a Unix one, made by ln, which Wine lists as a directory with a
+// reparse point. Wine removes no Unix link either: rm does.
+bool MakeUnixLinkUnderWine(const std::string& iTarget, const std::string& iLink) {
+    std::string target = iTarget.size() > 1 && iTarget[1] == ':' ? UnixPathUnderWine(iTarget) : iTarget;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    const std::string link = UnixPathUnderWine(iLink);
+    return !target.empty() && !link.empty() &&
+           RunUnixUnderWine({"ln", "-s", target, link}, [&] { return Exists(iLink); });
 }
+
+bool RemoveUnixLinkUnderWine(const std::string& iLink) {
+    const std::string link = UnixPathUnderWine(iLink);
+    return !link.empty() && RunUnixUnderWine({"rm", link}, [&] { return !Exists(iLink); });
+}
+
 #else
 // The entries of a directory in the order the system delivers them.
 Names Listed(const std::string& iDirectory) {
@@ -190,10 +194,6 @@ Names Listed(const std::string& iDirectory) {
     }
     ::closedir(dir);
     return names;
-}
-
-bool MakeDirectoryLink(const std::string& iTarget, const std::string& iLink) {
-    return ::symlink(iTarget.c_str(), iLink.c_str()) == 0;
 }
 
 // What `find -L DIR -type f` lists, in its order.
@@ -241,6 +241,24 @@ protected:
     void Dir(const std::string& iName) { ASSERT_TRUE(kivtest::MakeDirectory(_tmp / iName)) << iName; }
     void File(const std::string& iName) { ASSERT_TRUE(kivtest::WriteFile(_tmp / iName, "x")) << iName; }
     const std::string& Root() const { return _tmp.Path(); }
+    // A symbolic link iName (below the root) to the directory iTarget.
+    void DirLink(const std::string& iTarget, const std::string& iName) {
+#if defined(_WIN32)
+        const std::string link = _tmp / iName;
+        if (kivtest::MakeSymbolicLink(iTarget, link) && Exists(link)) return;
+        ASSERT_TRUE(kivtest::RunningUnderWine()) << "no link " << iName;
+        ASSERT_TRUE(MakeUnixLinkUnderWine(iTarget, link)) << iName;
+        _unixLinks.push_back(link);
+#else
+        ASSERT_EQ(::symlink(iTarget.c_str(), (_tmp / iName).c_str()), 0) << iName;
+#endif
+    }
+#if defined(_WIN32)
+    void TearDown() override {
+        for (const std::string& link : _unixLinks) EXPECT_TRUE(RemoveUnixLinkUnderWine(link)) << link;
+    }
+    std::vector<std::string> _unixLinks;
+#endif
     // The found path of iRelative ('/' between its names) below the root.
     std::string Below(std::string iRelative) const {
         for (std::size_t at = 0; (at = iRelative.find('/', at)) != std::string::npos; at += Sep().size())
@@ -464,9 +482,9 @@ TEST_F(KivXalFileSearch, LinkCyclesAreEnteredOnce) {
     File("a/in-a");
     File("a/b/in-b");
     File("leaf/in-leaf");
-    ASSERT_TRUE(MakeDirectoryLink("..", _tmp / "a/b/up"));
-    ASSERT_TRUE(MakeDirectoryLink(Root(), _tmp / "a/root"));
-    ASSERT_TRUE(MakeDirectoryLink(".." + Sep() + "leaf", _tmp / "a/leaf-link"));
+    DirLink("..", "a/b/up");
+    DirLink(Root(), "a/root");
+    DirLink(".." + Sep() + "leaf", "a/leaf-link");
 
     const Names found = ToNames(Search(Root(), -1, AcceptAll));
     // The link to a directory outside the branch is followed: leaf's file twice.
@@ -482,8 +500,8 @@ TEST_F(KivXalFileSearch, LinkCyclesAreEnteredOnce) {
 // the copies of the one file.
 TEST_F(KivXalFileSearch, TheLoopGuardHoldsAtEveryDepth) {
     File("only");
-    ASSERT_TRUE(MakeDirectoryLink(".", _tmp / "self"));
-    ASSERT_TRUE(MakeDirectoryLink(Root(), _tmp / "top"));
+    DirLink(".", "self");
+    DirLink(Root(), "top");
     for (int depth : {1, 2, 24, -1}) {
         SCOPED_TRACE(depth);
         EXPECT_EQ(ToNames(Search(Root(), depth, AcceptAll)), Names{Below("only")});
