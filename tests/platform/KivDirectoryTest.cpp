@@ -6,6 +6,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#include <winioctl.h>
 #else
 #include <dirent.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -478,6 +480,62 @@ TEST_F(KivDirectory, WindowsWholeReadingTellsKindsAndIdentities) {
     const std::map<std::string, KivEntryKind> listed = ReadAll(directory);
     EXPECT_EQ(listed.at("link-to-sub"), KivEntryUnknown);
     EXPECT_EQ(listed.at("sub"), KivEntryDirectory);
+}
+
+// Makes the directory iLink a junction to the directory iTarget (both
+// absolute): a mount point reparse buffer, whose two names follow its
+// header (tag, data length, reserved, then offsets and lengths in bytes).
+bool MakeJunction(const std::string& iTarget, const std::string& iLink) {
+    if (!MakeDirectory(iLink)) return false;
+    HANDLE link = CreateFileW(kivtest::Wide(iLink).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (link == INVALID_HANDLE_VALUE) return false;
+    const std::wstring substitute = L"\\??\\" + kivtest::Wide(iTarget);
+    const std::wstring print = kivtest::Wide(iTarget);
+    const auto substituteBytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+    const auto printBytes = static_cast<WORD>(print.size() * sizeof(wchar_t));
+    std::vector<char> buffer(16 + substituteBytes + printBytes + 2 * sizeof(wchar_t));
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    const WORD header[6] = {static_cast<WORD>(buffer.size() - 8),
+                            0,
+                            0,
+                            substituteBytes,
+                            static_cast<WORD>(substituteBytes + sizeof(wchar_t)),
+                            printBytes};
+    std::memcpy(buffer.data(), &tag, sizeof tag);
+    std::memcpy(buffer.data() + 4, header, sizeof header);
+    std::memcpy(buffer.data() + 16, substitute.c_str(), substituteBytes + sizeof(wchar_t));
+    std::memcpy(buffer.data() + 16 + substituteBytes + sizeof(wchar_t), print.c_str(),
+                printBytes + sizeof(wchar_t));
+    DWORD returned = 0;
+    const BOOL made = DeviceIoControl(link, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                                      static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
+    CloseHandle(link);
+    return made != FALSE;
+}
+
+// A junction is followed as a directory link is: its kind and identity are
+// those of its target.
+TEST_F(KivDirectory, WindowsJunctionsAreFollowedLikeLinks) {
+    if (!MakeJunction(_dir / "sub", _dir / "junction")) {
+        ASSERT_TRUE(kivtest::RunningUnderWine()) << GetLastError();
+        GTEST_SKIP() << "Wine makes no reparse point (FSCTL_SET_REPARSE_POINT is not supported)";
+    }
+    KivDirectoryEntries entries;
+    ASSERT_EQ(KivReadWholeDirectory(_dir.Path().c_str(), _dir.Path().size(), &entries), 0);
+    std::size_t junction = entries.Size();
+    for (std::size_t i = 0; i < entries.Size(); ++i)
+        if (std::string(entries.Name(i)) == "junction") junction = i;
+    ASSERT_LT(junction, entries.Size());
+    EXPECT_EQ(entries.Kind(junction), KivEntryDirectory);
+    KivEntryIdentity target;
+    ASSERT_TRUE(entries.TargetIdentity(junction, &target));
+    EXPECT_EQ(target, IdentityOf(_dir / "sub"));
+    const std::string path = _dir / "junction";
+    KivEntryIdentity identity;
+    EXPECT_EQ(KivIdentifyDirectory(path.c_str(), path.size(), &identity), 0);
+    EXPECT_EQ(identity, target);
+    RemoveDirectoryW(kivtest::Wide(path).c_str());
 }
 
 // A chain of directories below iTop whose path is iLength characters long
