@@ -1,14 +1,24 @@
 # The Windows half of the platform layer, on the wide (...W) Win32 calls.
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
+    KivDescriptorTable.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
+    KivFileInfo.cpp
     KivFileSystem.cpp
     KivLoaderEntry.cpp
+    KivMoveByCopy.cpp
+    KivPendingCopy.cpp
     KivUuid.cpp
     KivWideText.cpp
     KivWriteAll.cpp
 )
 set(KIVXAL_OS_HEADERS
+    KivDescriptorTable.h
+    KivFileInfo.h
+    KivMoveByCopy.h
+    KivPendingCopy.h
+    KivScopedFind.h
+    KivScopedHandle.h
     KivWideText.h
 )
