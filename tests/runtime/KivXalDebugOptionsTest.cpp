@@ -178,4 +178,36 @@ TEST(GetDebugOptions, NoBannerWhenNeverCalled) {
     EXPECT_EQ(child.out.find(kMarker), std::string::npos) << child.out;
 }
 
+#if defined(_WIN32)
+// A program that loads kivxal.dll at run time and frees it: the banner is
+// written by FreeLibrary, before the program goes on.
+TEST(GetDebugOptions, BannerAtFreeLibraryOfTheDll) {
+    struct Row {
+        const char* text;
+        const char* setting;  // KIV_XAL_MULTITHREADING
+        std::string expected;
+    };
+    const std::string modeFull = "mode=5\nfreeing\n";
+    const std::string loadMessage =
+        "[XalThreadTraces] #### XAL_MULTITHREADING : Dump when not main thread : On desactive\n";
+    const Row rows[] = {
+        {"Full", "", modeFull + ExpectedBanner("Full") + "unloaded\n"},
+        {"NoDump", "", "mode=3\nfreeing\nunloaded\n"},
+        // The load message makes the loading thread's trace holder, a
+        // thread-local object whose destructor must run when its thread
+        // ends: the C++ runtime keeps the DLL loaded until then, so here the
+        // library unloads, and writes its banner, when the process ends.
+        {"Full", "AllowOutOfMain", loadMessage + modeFull + "still loaded\n" + ExpectedBanner("Full")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " " + row.setting);
+        auto child = runtimetest::AsWritten(
+            kivtest::RunChild({KIVXAL_FREE_LIBRARY_PATH},
+                              {{"KIV_XAL_STAT_COUNTER", row.text}, {"KIV_XAL_MULTITHREADING", row.setting}}));
+        EXPECT_EQ(child.exitCode, 0) << child.err;
+        EXPECT_EQ(child.out, row.expected);
+    }
+}
+#endif
+
 }  // namespace
