@@ -10,6 +10,7 @@ set(KIVXAL_OS_SOURCES
     KivPendingCopy.cpp
     KivPlacing.cpp
     KivRandomBytes.cpp
+    KivThreadSlot.cpp
     KivWriteAll.cpp
 )
 set(KIVXAL_OS_HEADERS

@@ -7,6 +7,7 @@ set(KIVXAL_OS_SOURCES
     KivFileSystem.cpp
     KivLoaderEntry.cpp
     KivRandomBytes.cpp
+    KivThreadSlot.cpp
     KivWideText.cpp
     KivWriteAll.cpp
 )

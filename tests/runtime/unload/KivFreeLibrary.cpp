@@ -1,13 +1,28 @@
 // Loads kivxal.dll at run time, has it read its debug mode (through the probe
-// DLL, which links with it), and frees it. Standard error is sent to standard
-// output, so that the library's lines and this program's keep their order.
+// DLL, which links with it), and frees it: on this thread, or with the
+// argument "other-thread" on a thread of its own, so that the loading thread
+// outlives the library. Standard error is sent to standard output, so that
+// the library's lines and this program's keep their order.
 #include <windows.h>
 
 #include <io.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+DWORD WINAPI FreeOnThisThread(LPVOID iLibrary) {
+    FreeLibrary(static_cast<HMODULE>(iLibrary));
+    return 0;
+}
+
+void FreeOnOtherThread(HMODULE iLibrary) {
+    HANDLE thread = CreateThread(nullptr, 0, FreeOnThisThread, iLibrary, 0, nullptr);
+    if (thread == nullptr) return;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
 
 void Say(const char* iLine) {
     std::printf("%s\n", iLine);
@@ -16,7 +31,7 @@ void Say(const char* iLine) {
 
 }  // namespace
 
-int main() {
+int main(int iArgc, char** iArgv) {
     _dup2(_fileno(stdout), 2);
     HMODULE library = LoadLibraryW(L"kivxal.dll");
     HMODULE probe = LoadLibraryW(L"kivxal_runtime_probe.dll");
@@ -29,7 +44,10 @@ int main() {
     std::printf("mode=%d\n", mode());
     FreeLibrary(probe);
     Say("freeing");
-    FreeLibrary(library);
+    if (iArgc > 1 && std::strcmp(iArgv[1], "other-thread") == 0)
+        FreeOnOtherThread(library);
+    else
+        FreeLibrary(library);
     Say(GetModuleHandleW(L"kivxal.dll") == nullptr ? "unloaded" : "still loaded");
     return 0;
 }
