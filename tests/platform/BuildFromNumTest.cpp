@@ -38,22 +38,40 @@ void RunCases(const std::vector<Case>& iCases) {
     }
 }
 
+#if defined(_WIN32)
+// long has 32 bits on 64-bit Windows.
+constexpr const char* kLongMax = "2147483647";
+constexpr const char* kUnsignedLongMaxHex = "ffffffff";
+#else
+constexpr const char* kLongMax = "9223372036854775807";
+constexpr const char* kUnsignedLongMaxHex = "ffffffffffffffff";
+#endif
+
 TEST(BuildFromNum, PrintsWithFlagsWidthAndPrecision) {
     RunCases({
-        Make(42, "%04d", "0042"), Make(-5, "%03d", "-05"), Make(255u, "%X", "FF"), Make(7, "%.2f", "7.00"),
-            Make(1, "%d%%", "1%"), Make(5, "x%%%d", "x%5"), Make(5, "[%-4d]", "[5   ]"), Make(5, "%+d", "+5"),
-            Make(5, "% i", " 5"), Make(8, "%#o", "010"), Make(255, "%#x", "0xff"),
-            Make(5, "%#d", "5"),  // '#' is undefined for d, i and u in C: it is dropped
-            Make(3, "%.0d", "3"), Make(0, "%.0d", ""), Make(1.0, "%a", "0x1p+0"),
-            Make(1234.5, "%.3e", "1.234e+03"), Make(0.0001, "%G", "0.0001"), Make(2.5L, "%.1Lf", "2.5"),
-            Make(12, "\xC3\xA9 %d \xC3\xA9", "\xC3\xA9 12 \xC3\xA9"),
-            Make(LLONG_MIN, "%lld", "-9223372036854775808"), Make(ULLONG_MAX, "%llu", "18446744073709551615"),
-#if defined(_WIN32)
-            // long has 32 bits on 64-bit Windows.
-            Make(LONG_MAX, "%ld", "2147483647"), Make(ULONG_MAX, "%lx", "ffffffff"),
-#else
-            Make(LONG_MAX, "%ld", "9223372036854775807"), Make(ULONG_MAX, "%lx", "ffffffffffffffff"),
-#endif
+        Make(42, "%04d", "0042"),
+        Make(-5, "%03d", "-05"),
+        Make(255u, "%X", "FF"),
+        Make(7, "%.2f", "7.00"),
+        Make(1, "%d%%", "1%"),
+        Make(5, "x%%%d", "x%5"),
+        Make(5, "[%-4d]", "[5   ]"),
+        Make(5, "%+d", "+5"),
+        Make(5, "% i", " 5"),
+        Make(8, "%#o", "010"),
+        Make(255, "%#x", "0xff"),
+        Make(5, "%#d", "5"),  // '#' is undefined for d, i and u in C: it is dropped
+        Make(3, "%.0d", "3"),
+        Make(0, "%.0d", ""),
+        Make(1.0, "%a", "0x1p+0"),
+        Make(1234.5, "%.3e", "1.234e+03"),
+        Make(0.0001, "%G", "0.0001"),
+        Make(2.5L, "%.1Lf", "2.5"),
+        Make(12, "\xC3\xA9 %d \xC3\xA9", "\xC3\xA9 12 \xC3\xA9"),
+        Make(LLONG_MIN, "%lld", "-9223372036854775808"),
+        Make(ULLONG_MAX, "%llu", "18446744073709551615"),
+        Make(LONG_MAX, "%ld", kLongMax),
+        Make(ULONG_MAX, "%lx", kUnsignedLongMaxHex),
     });
 }
 
