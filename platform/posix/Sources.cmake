@@ -1,6 +1,7 @@
 # The POSIX half of the platform layer (Linux system calls where they help).
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
+    KivConsole.cpp
     KivCopyContent.cpp
     KivDirectory.cpp
     KivEnvironment.cpp

@@ -1,10 +1,12 @@
 # The Windows half of the platform layer, on the wide (...W) Win32 calls.
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
+    KivConsole.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
     KivFileSystem.cpp
     KivLoaderEntry.cpp
+    KivProgramArguments.cpp
     KivUuid.cpp
     KivWideText.cpp
     KivWriteAll.cpp
@@ -12,3 +14,6 @@ set(KIVXAL_OS_SOURCES
 set(KIVXAL_OS_HEADERS
     KivWideText.h
 )
+# The system libraries beyond the compiler's default ones that these call
+# (shell32: CommandLineToArgvW).
+set(KIVXAL_OS_LIBRARIES shell32)
