@@ -12,7 +12,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/${KIVXAL_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages such as an installed KivXal may be anywhere (CMAKE_PREFIX_PATH).
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # The GCC runtime (libgcc, libstdc++, winpthread) is linked into each program
 # and into the DLL, so that what is installed runs where MinGW is not.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

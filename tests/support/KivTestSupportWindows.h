@@ -1,0 +1,303 @@
+// The Windows side of the test programs' helpers (see KivTestSupport.h).
+// Texts are UTF-8 here and UTF-16 at each Win32 call.
+#ifndef KivTestSupportWindows_h
+#define KivTestSupportWindows_h
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kivtest {
+
+inline std::wstring Wide(const std::string& iText) {
+    if (iText.empty()) return std::wstring();
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, iText.data(), static_cast<int>(iText.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, iText.data(), static_cast<int>(iText.size()), &wide[0], size);
+    return wide;
+}
+
+inline std::string Narrow(const std::wstring& iWide) {
+    if (iWide.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, iWide.data(), static_cast<int>(iWide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, iWide.data(), static_cast<int>(iWide.size()), &text[0], size, nullptr,
+                        nullptr);
+    return text;
+}
+
+// Removes iPath and all below it; read-only files included, links removed
+// and not followed.
+inline void RemoveTree(const std::wstring& iPath) {
+    const DWORD attributes = GetFileAttributesW(iPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    SetFileAttributesW(iPath.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(iPath.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileW((iPath + L"\\*").c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name != L"." && name != L"..") RemoveTree(iPath + L"\\" + name);
+            } while (FindNextFileW(find, &entry));
+            FindClose(find);
+        }
+    }
+    RemoveDirectoryW(iPath.c_str());
+}
+
+// A fresh folder in the system's temporary folder, removed with its content
+// on destruction. Its path has no trailing separator.
+class TempDir {
+public:
+    TempDir() {
+        wchar_t base[MAX_PATH + 1];
+        const DWORD length = GetTempPathW(MAX_PATH + 1, base);
+        if (length == 0 || length > MAX_PATH) return;
+        for (int attempt = 0; attempt < 100 && _path.empty(); ++attempt) {
+            const std::wstring candidate =
+                std::wstring(base, length) + L"kivxal-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
+            if (CreateDirectoryW(candidate.c_str(), nullptr)) _path = Narrow(candidate);
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        if (!_path.empty()) RemoveTree(Wide(_path));
+    }
+    const std::string& Path() const { return _path; }
+    std::string operator/(const std::string& iName) const { return _path + "\\" + iName; }
+
+private:
+    std::string _path;
+};
+
+// Writes iContent into iPath; true when done.
+inline bool WriteFile(const std::string& iPath, const std::string& iContent) {
+    HANDLE file = CreateFileW(Wide(iPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool done =
+        iContent.empty() ||
+        (::WriteFile(file, iContent.data(), static_cast<DWORD>(iContent.size()), &written, nullptr) &&
+         written == iContent.size());
+    return CloseHandle(file) && done;
+}
+
+// The whole content of iPath, empty when it cannot be read.
+inline std::string ReadFile(const std::string& iPath) {
+    std::string content;
+    HANDLE file =
+        CreateFileW(Wide(iPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return content;
+    char buffer[65536];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+// A folder at iPath; true when made.
+inline bool MakeDirectory(const std::string& iPath) {
+    return CreateDirectoryW(Wide(iPath).c_str(), nullptr) != 0;
+}
+
+// A symbolic link iLink leading to iTarget (a directory link when iTarget,
+// taken from iLink's folder when relative, is a directory); true when made.
+inline bool MakeSymbolicLink(const std::string& iTarget, const std::string& iLink) {
+    std::string resolved = iTarget;
+    const bool relative =
+        iTarget.size() < 2 || (iTarget[1] != ':' && iTarget[0] != '\\' && iTarget[0] != '/');
+    const auto folderEnd = iLink.find_last_of("\\/");
+    if (relative && folderEnd != std::string::npos) resolved = iLink.substr(0, folderEnd + 1) + iTarget;
+    const DWORD attributes = GetFileAttributesW(Wide(resolved).c_str());
+    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    return CreateSymbolicLinkW(Wide(iLink).c_str(), Wide(iTarget).c_str(), flags) != 0;
+}
+
+// A second name iLink of the file iExisting; true when made.
+inline bool MakeHardLink(const std::string& iExisting, const std::string& iLink) {
+    return CreateHardLinkW(Wide(iLink).c_str(), Wide(iExisting).c_str(), nullptr) != 0;
+}
+
+// One argument quoted as the C runtime's command-line parser reads it back.
+inline std::wstring QuotedArgument(const std::wstring& iArgument) {
+    if (!iArgument.empty() && iArgument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return iArgument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t unit : iArgument) {
+        if (unit == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote escaped.
+        quoted.append(unit == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(unit);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+inline std::wstring CommandLineOf(const std::vector<std::string>& iArgv) {
+    std::wstring line;
+    for (const auto& argument : iArgv) {
+        if (!line.empty()) line.push_back(L' ');
+        line += QuotedArgument(Wide(argument));
+    }
+    return line;
+}
+
+// The current environment, less iUnset, plus iSet, as a block for CreateProcessW.
+inline std::wstring EnvironmentBlock(const std::map<std::string, std::string>& iSet,
+                                     const std::vector<std::string>& iUnset) {
+    std::wstring block;
+    wchar_t* strings = GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0'; entry += wcslen(entry) + 1) {
+        const std::string text = Narrow(entry);
+        const std::string name = text.substr(0, text.find('=', 1));
+        bool drop = iSet.count(name) > 0;
+        for (const auto& unset : iUnset) drop = drop || _stricmp(unset.c_str(), name.c_str()) == 0;
+        if (!drop) block.append(entry).push_back(L'\0');
+    }
+    if (strings != nullptr) FreeEnvironmentStringsW(strings);
+    for (const auto& [name, value] : iSet) block.append(Wide(name + "=" + value)).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
+// Reads everything from iPipe into ioSink, on a thread of its own.
+inline std::thread DrainPipe(HANDLE iPipe, std::string& ioSink) {
+    return std::thread([iPipe, &ioSink] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(iPipe, buffer, sizeof buffer, &got, nullptr) && got > 0) ioSink.append(buffer, got);
+    });
+}
+
+// An inheritable pipe; the parent's end is not inherited.
+inline bool OpenPipe(HANDLE* oRead, HANDLE* oWrite, bool iParentReads) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(oRead, oWrite, &inherit, 0)) return false;
+    SetHandleInformation(iParentReads ? *oRead : *oWrite, HANDLE_FLAG_INHERIT, 0);
+    return true;
+}
+
+// Starts the child with the given standard output and error and collects
+// what the parent reads; -1 exit code when it cannot start or is killed.
+inline ChildResult RunWithHandles(const std::vector<std::string>& iArgv, const std::wstring* iEnvironment,
+                                  const ChildSettings& iSettings) {
+    ChildResult result;
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (!OpenPipe(&outRead, &outWrite, true)) return result;
+    if (!OpenPipe(&errRead, &errWrite, true)) {
+        CloseHandle(outRead);
+        CloseHandle(outWrite);
+        return result;
+    }
+    HANDLE outFile = INVALID_HANDLE_VALUE;
+    if (!iSettings.stdoutPath.empty()) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        outFile =
+            CreateFileW(Wide(iSettings.stdoutPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        &inherit, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (iSettings.brokenPipe) {
+        CloseHandle(outRead);  // before the child starts: its first write fails
+        outRead = nullptr;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outFile != INVALID_HANDLE_VALUE ? outFile : outWrite;
+    startup.hStdError = errWrite;
+    std::wstring commandLine = CommandLineOf(iArgv);
+    const std::wstring directory = Wide(iSettings.workingDirectory);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(Wide(iArgv.empty() ? std::string() : iArgv[0]).c_str(),
+                                        &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                        iEnvironment ? const_cast<wchar_t*>(iEnvironment->c_str()) : nullptr,
+                                        directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (outFile != INVALID_HANDLE_VALUE) CloseHandle(outFile);
+    std::thread outReader = outRead ? DrainPipe(outRead, result.out) : std::thread();
+    std::thread errReader = DrainPipe(errRead, result.err);
+    bool killed = false;
+    if (started) {
+        const DWORD limit =
+            iSettings.timeLimitSeconds > 0 ? static_cast<DWORD>(iSettings.timeLimitSeconds) * 1000 : INFINITE;
+        if (WaitForSingleObject(process.hProcess, limit) == WAIT_TIMEOUT) {
+            killed = TerminateProcess(process.hProcess, 1) != 0;
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+        DWORD code = 0;
+        if (!killed && GetExitCodeProcess(process.hProcess, &code)) result.exitCode = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    if (outReader.joinable()) outReader.join();
+    errReader.join();
+    if (outRead) CloseHandle(outRead);
+    CloseHandle(errRead);
+    return result;
+}
+
+// Runs iArgv (iArgv[0] is the program's path) with the current environment,
+// less the variables named in iUnset, plus iSet; collects both outputs.
+inline ChildResult RunChild(const std::vector<std::string>& iArgv,
+                            const std::map<std::string, std::string>& iSet = {},
+                            const std::vector<std::string>& iUnset = {}) {
+    const std::wstring environment = EnvironmentBlock(iSet, iUnset);
+    ChildSettings settings;
+    settings.timeLimitSeconds = 0;
+    return RunWithHandles(iArgv, &environment, settings);
+}
+
+// Runs iArgv with the current environment as iSettings say. asNobody has no
+// meaning here: such tests are skipped on Windows.
+inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const ChildSettings& iSettings) {
+    return RunWithHandles(iArgv, nullptr, iSettings);
+}
+
+// Path of the running test program, for tests that run it again as a child.
+inline std::string SelfPath() {
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    path.resize(length);
+    return Narrow(path);
+}
+
+// The folder of the running test program, with no trailing separator.
+inline std::string SelfFolder() {
+    const std::string self = SelfPath();
+    const auto at = self.find_last_of("\\/");
+    return at == std::string::npos ? std::string(".") : self.substr(0, at);
+}
+
+// Wine, not Windows, runs this program: its ntdll has wine_get_version.
+inline bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace kivtest
+
+#endif
