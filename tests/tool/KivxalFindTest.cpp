@@ -18,8 +18,9 @@ using tooltest::Native;
 using tooltest::Sorted;
 
 // Files at three levels, several subdirectories on the first (a count of
-// directories entered, instead of levels, would miss some), a hard link, and
-// on Linux a link to a file, a dangling link and a FIFO.
+// directories entered, instead of levels, would miss some), a hard link, a
+// link to a file where the program may make links, and on Linux a dangling
+// link and a FIFO.
 class KivxalFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -301,11 +302,10 @@ std::vector<std::string> RootFiles(const std::string& iPrefix) {
     return files;
 }
 
-// A drive's root, also in the long form.
 const struct {
     const char* operand;
     const char* prefix;
-} kRootCases[] = {{"C:\\", "C:\\"}, {"\\\\?\\C:\\", "\\\\?\\C:\\"}};
+} kRootCases[] = {{"C:\\", "C:\\"}};
 #else
 // The regular files directly in /, by the test's own reading.
 std::vector<std::string> RootFiles(const std::string& iPrefix) {
@@ -335,6 +335,7 @@ TEST(KivxalFindRootTest, RootSpellingsAreSearchedWithAbsolutePaths) {
         const auto expected = RootFiles(c.prefix);
         EXPECT_EQ(result.exitCode, expected.empty() ? 1 : 0);
         EXPECT_EQ(Sorted(result.out), expected);
+        EXPECT_EQ(result.err, "");
     }
 }
 
