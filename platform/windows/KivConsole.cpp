@@ -46,7 +46,11 @@ std::size_t WholeCharacters(const char* iText, std::size_t iSize) {
     for (std::size_t back = 1; back <= std::min<std::size_t>(3, iSize); ++back) {
         const auto byte = static_cast<unsigned char>(iText[iSize - back]);
         if ((byte & 0xC0) == 0x80) continue;
-        const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        const std::size_t needed = byte >= 0xF8   ? 1
+                                   : byte >= 0xF0 ? 4
+                                   : byte >= 0xE0 ? 3
+                                   : byte >= 0xC0 ? 2
+                                                  : 1;
         return needed > back ? iSize - back : iSize;
     }
     return iSize;
