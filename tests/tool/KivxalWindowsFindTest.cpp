@@ -22,23 +22,35 @@ std::string OnDriveZ(const std::string& iLinuxPath) {
 // The cross build makes, on the Linux side, a tree with a link to a file, a
 // link to a directory beside, a dangling link, a link up to an ancestor and a
 // hard link, and lists its regular files with find -L. Through Wine's Z:
-// drive the program lists the same files and reports the same loop.
+// drive the program lists the same files, level by level, and reports the
+// same loop.
 TEST(KivxalWindowsFindTest, TreeOfTheLinuxSideListsWhatFindLListed) {
 #if !defined(KIVXAL_LINUX_TREE)
     GTEST_SKIP() << "the tree is made by the Linux side of a cross build";
 #else
+    if (!kivtest::RunningUnderWine()) GTEST_SKIP() << "the Linux side's tree is seen through Wine only";
     const std::string top = OnDriveZ(KIVXAL_LINUX_TREE);
     const std::string listed = kivtest::ReadFile(top + ".find");
-    if (!kivtest::RunningUnderWine() || listed.empty())
-        GTEST_SKIP() << "the Linux side's tree is seen through Wine only";
-    std::vector<std::string> expected;
-    for (const auto& path : Sorted(listed, '\0')) expected.push_back(top + Native("/" + path));
-    std::sort(expected.begin(), expected.end());
-    const auto result = Kivxal({"find", top});
-    EXPECT_EQ(result.exitCode, 1);  // the loop is an error of the run, as for find
-    EXPECT_EQ(Sorted(result.out), expected);
-    EXPECT_EQ(result.err, "kivxal: " + top + Native("/one/deep/up") +
-                              ": file system loop: the same directory as " + top + "\n");
+    ASSERT_FALSE(listed.empty()) << "the build makes " << top << ".find";
+    // Each path with the levels below the top it lies at.
+    std::vector<std::pair<std::string, long>> files;
+    for (const auto& path : Sorted(listed, '\0'))
+        files.emplace_back(top + Native("/" + path), std::count(path.begin(), path.end(), '/'));
+    for (const long levels : {-1L, 0L, 1L, 2L}) {
+        SCOPED_TRACE(levels);
+        std::vector<std::string> expected;
+        for (const auto& [path, level] : files)
+            if (levels < 0 || level <= levels) expected.push_back(path);
+        std::sort(expected.begin(), expected.end());
+        const auto result =
+            levels < 0 ? Kivxal({"find", top}) : Kivxal({"find", "-d", std::to_string(levels), top});
+        EXPECT_EQ(Sorted(result.out), expected);
+        if (levels < 0) {
+            EXPECT_EQ(result.exitCode, 1);  // the loop is an error of the run, as for find
+            EXPECT_EQ(result.err, "kivxal: " + top + Native("/one/deep/up") +
+                                      ": file system loop: the same directory as " + top + "\n");
+        }
+    }
 #endif
 }
 
