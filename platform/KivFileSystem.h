@@ -3,6 +3,12 @@
 /// their 8-bit text is handed to the system unchanged. A path holding a NUL
 /// character is refused (the system would act on the part before it).
 /// Results below 0 mean failure; the system's error values are not passed on.
+///
+/// On Windows the 8-bit text is UTF-8 (WTF-8, so that a name holding a lone
+/// surrogate has a text of its own) and becomes UTF-16 at each wide call; a
+/// path too long for the classic calls is given in its \\?\ form, so
+/// absolute paths longer than MAX_PATH work. Where Windows differs, each
+/// call says so below.
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 
@@ -17,6 +23,11 @@
 /// Opens iPath with a C open-mode text ("r", "w", "a", "r+", "w+", "a+", each
 /// optionally with "b", and "x" for exclusive creation). On success *oFd is a
 /// non-zero descriptor and the result is 0; -1 otherwise (*oFd untouched).
+/// Descriptors are not inherited by child processes. On Windows the file is
+/// opened with CreateFileW sharing read, write and delete with other
+/// programs, and the descriptor is a C runtime descriptor of that handle;
+/// KivFWrite and KivFClose take only descriptors that KivFOpen gave (the
+/// runtime may end the process on one it does not know).
 KIVXAL_EXPORT int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd);
 /// Writes iSize bytes; *oWritten receives the bytes written. 0 done, -1 failure.
 KIVXAL_EXPORT int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize,
@@ -44,19 +55,36 @@ enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
 /// unnamed files), so iTo is never seen half-written and a failed or killed
 /// copy leaves nothing behind. The copy is not flushed to disk. iReserved is
 /// unused. 0 done, -1 failure.
+///
+/// On Windows the copy keeps the read-only attribute; it is written whole
+/// (holes are not kept) under a hidden name (".kiv-<uuid>.tmp") in the
+/// target's folder, marked for removal until it is complete (a killed copy
+/// leaves nothing), and moved into place with MoveFileExW (write-through;
+/// replacing only with KivReplaceTarget). A device or pipe fails like a
+/// FIFO. A read-only target is not replaced (Windows refuses to delete one).
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved,
                            KivTargetMode iMode);
 /// KivFCopy with KivReplaceTarget.
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved);
 
 /// Access test: iMode 0 exists, 4 read, 2 write, 1 execute (may be or-ed).
-/// 0 allowed, -1 not. iReserved is unused.
+/// 0 allowed, -1 not. iReserved is unused. On Windows, links followed:
+///   exists   the path opens for its attributes
+///   read     it opens for reading
+///   write    it opens for writing and is no file with the read-only
+///            attribute (Windows ignores the attribute on a directory)
+///   execute  a directory that can be entered, or a file that opens for
+///            execution and whose extension is listed in PATHEXT (".COM;
+///            .EXE;.BAT;.CMD" when unset), compared without ASCII case:
+///            "tool.exe", "run.Cmd" yes; "notes.txt", "tool" no
 KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iReserved);
-/// Removes a file. 0 done, -1 failure.
+/// Removes a file. 0 done, -1 failure. On Windows a file with the read-only
+/// attribute is not removed, as Windows itself refuses.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
 /// iFirst and iSecond name one file (same device and inode, links followed):
 /// a link to it, a hard link of it or another spelling of its path.
-/// 1 one file, 0 two files, -1 when either cannot be examined.
+/// 1 one file, 0 two files, -1 when either cannot be examined. On Windows
+/// the volume serial number and the file index stand for device and inode.
 KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecond);
 /// Renames iFrom to iTo; iMode as for KivFCopy (a directory replaces nothing
 /// either). Across file systems a regular file is copied, keeping its read,
@@ -66,19 +94,38 @@ KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicode
 /// anything changes. Such a move is all or nothing: the copy is made beside
 /// iTo, iFrom removed, and only then is the copy put in place, so a source
 /// that cannot be removed leaves iTo as it was. 0 done, -1 failure.
+///
+/// On Windows the rename is MoveFileExW (write-through); across volumes a
+/// regular file is copied keeping its creation, access and write times and
+/// its read-only attribute (a read-only source is removed, as a move on one
+/// volume moves it), with the same all-or-nothing order. A link or junction
+/// is refused across volumes (making links needs a privilege there). A
+/// read-only target is not replaced.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,
                                  KivTargetMode iMode);
 /// _KivRenameFile with KivReplaceTarget.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo);
 /// Status of iPath, following links. 0 done, -1 failure. iReserved is unused.
+/// On Windows st_mode is S_IFDIR or S_IFREG with read for everyone, write
+/// unless the file is read-only and execute as _KivFileAccess tells it (the
+/// owner's bits repeated for group and others); st_size, st_nlink, st_dev
+/// (the volume serial number) and the times (st_ctime the creation time)
+/// are set, the rest is 0: st_ino is too narrow for a file index (ask
+/// KivFileSize). A file too large for st_size fails; a device or pipe fails.
 KIVXAL_EXPORT int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int iReserved);
 
 /// Joins iDirectory and iName with the system's separator into oOut, which
-/// holds iOutSize bytes. Two empty texts give the separator alone:
+/// holds iOutSize bytes. Two empty texts give the separator alone. POSIX:
 ///   ("", "")        => "/"
 ///   ("/usr", "lib") => "/usr/lib"
 ///   ("/usr/", "lib")=> "/usr/lib"
 ///   ("", "lib")     => "lib"
+/// Windows, where a folder ending with either separator gets none more:
+///   ("", "")              => "\\"
+///   ("C:\\Users", "me")   => "C:\\Users\\me"
+///   ("C:\\Users\\", "me") => "C:\\Users\\me"
+///   ("C:/Users/", "me")   => "C:/Users/me"
+///   ("", "lib")           => "lib"
 /// Returns 0, or -1 when the result does not fit (oOut then holds "").
 KIVXAL_EXPORT int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize);
 
@@ -91,6 +138,8 @@ KIVXAL_EXPORT int KivMakePath(const char* iDirectory, const char* iName, char* o
 ///   a directory                          => 0, the size the system gives it
 ///   a missing path, a dangling link      => -1
 ///   a path holding a NUL                 => -1
+/// On Windows device and inode are the volume serial number and the file
+/// index.
 KIVXAL_EXPORT int KivFileSize(const KivUnicodeString& iPath, unsigned long long* oSize,
                               unsigned long long* oDevice = nullptr, unsigned long long* oInode = nullptr);
 

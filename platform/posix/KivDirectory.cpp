@@ -4,6 +4,7 @@
 #include "KivFileSystem.h"
 
 #include "KivScopedFd.h"
+#include "internal/KivJoinPath.h"
 #include "internal/KivSystemPath.h"
 
 #include <dirent.h>
@@ -291,22 +292,7 @@ int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd, KivEnt
 }
 
 int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize) {
-    if (oOut == nullptr || iOutSize == 0) return -1;
-    const char* directory = iDirectory != nullptr ? iDirectory : "";
-    const char* name = iName != nullptr ? iName : "";
-    std::size_t directoryLength = std::strlen(directory);
-    std::size_t nameLength = std::strlen(name);
-    bool separator = directoryLength == 0 ? nameLength == 0 : directory[directoryLength - 1] != '/';
-    std::size_t total = directoryLength + (separator ? 1 : 0) + nameLength;
-    if (total >= iOutSize) {
-        oOut[0] = '\0';
-        return -1;
-    }
-    std::memcpy(oOut, directory, directoryLength);
-    if (separator) oOut[directoryLength] = '/';
-    std::memcpy(oOut + directoryLength + (separator ? 1 : 0), name, nameLength);
-    oOut[total] = '\0';
-    return 0;
+    return KivJoinPath(iDirectory, iName, oOut, iOutSize, '/', "/");
 }
 
 KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {

@@ -5,6 +5,7 @@
 #include "KivPendingCopy.h"
 #include "KivPlacing.h"
 #include "KivScopedFd.h"
+#include "internal/KivOpenMode.h"
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
 
@@ -16,33 +17,15 @@
 
 namespace {
 
-// Open flags of a C open-mode text: r, w or a, then at most one each of
-// '+', 'b' and 'x' in any order; 'x' only with 'w'. False for any other text.
-bool ParseOpenMode(const char* iMode, int* oFlags) {
-    if (iMode == nullptr) return false;
-    int flags = 0;
-    switch (iMode[0]) {
-        case 'r':
-            flags = O_RDONLY;
-            break;
-        case 'w':
-            flags = O_WRONLY | O_CREAT | O_TRUNC;
-            break;
-        case 'a':
-            flags = O_WRONLY | O_CREAT | O_APPEND;
-            break;
-        default:
-            return false;
-    }
-    bool update = false, binary = false, exclusive = false;
-    for (const char* c = iMode + 1; *c != '\0'; ++c) {
-        bool* seen = *c == '+' ? &update : *c == 'b' ? &binary : *c == 'x' ? &exclusive : nullptr;
-        if (seen == nullptr || *seen) return false;
-        *seen = true;
-    }
-    if (exclusive && iMode[0] != 'w') return false;
-    if (update) flags = (flags & ~O_ACCMODE) | O_RDWR;
-    if (exclusive) flags |= O_EXCL;
+// Open flags of a C open-mode text; false for a text that is none.
+bool ParseOpenMode(const char* iText, int* oFlags) {
+    KivOpenMode mode;
+    if (!KivParseOpenMode(iText, &mode)) return false;
+    int flags = O_RDONLY;
+    if (mode.access == KivOpenAccess::Write) flags = O_WRONLY | O_CREAT | O_TRUNC;
+    if (mode.access == KivOpenAccess::Append) flags = O_WRONLY | O_CREAT | O_APPEND;
+    if (mode.update) flags = (flags & ~O_ACCMODE) | O_RDWR;
+    if (mode.exclusive) flags |= O_EXCL;
     *oFlags = flags | O_CLOEXEC;
     return true;
 }

@@ -1,42 +1,261 @@
 #include "KivFileSystem.h"
-// Placeholder until the Windows file calls land: every call fails.
-int KivFOpen(const KivUnicodeString&, const char*, unsigned int*) {
-    return -1;
+
+#include "KivDescriptorTable.h"
+#include "KivFileInfo.h"
+#include "KivMoveByCopy.h"
+#include "KivPendingCopy.h"
+#include "KivScopedHandle.h"
+#include "KivWideText.h"
+#include "internal/KivJoinPath.h"
+#include "internal/KivOpenMode.h"
+#include "internal/KivSystemPath.h"
+#include "internal/KivWriteAll.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <climits>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// The access modes of _KivFileAccess.
+constexpr int kAccessRead = 4;
+constexpr int kAccessWrite = 2;
+constexpr int kAccessExecute = 1;
+constexpr int kAccessAll = kAccessRead | kAccessWrite | kAccessExecute;
+
+// FILETIME counts 100 ns from 1601; time_t seconds from 1970.
+constexpr unsigned long long kTicksPerSecond = 10000000ULL;
+constexpr unsigned long long kTicksFrom1601To1970 = 116444736000000000ULL;
+
+// How CreateFileW opens for a C open-mode text, and the CRT flags of the
+// descriptor made from the handle (no text translation; appends at the end).
+// An append-only handle (no FILE_WRITE_DATA) also writes at the end
+// whatever the file position.
+struct WindowsOpen {
+    DWORD access = 0;
+    DWORD disposition = 0;
+    int crtFlags = _O_BINARY;
+};
+
+bool ParseOpenMode(const char* iText, WindowsOpen* oOpen) {
+    KivOpenMode mode;
+    if (!KivParseOpenMode(iText, &mode)) return false;
+    const DWORD read = mode.update ? GENERIC_READ : 0;
+    const DWORD write = mode.update ? GENERIC_WRITE : 0;
+    switch (mode.access) {
+        case KivOpenAccess::Read:
+            oOpen->access = GENERIC_READ | write;
+            oOpen->disposition = OPEN_EXISTING;
+            break;
+        case KivOpenAccess::Write:
+            oOpen->access = GENERIC_WRITE | read;
+            oOpen->disposition = mode.exclusive ? CREATE_NEW : CREATE_ALWAYS;
+            break;
+        case KivOpenAccess::Append:
+            oOpen->access = (FILE_GENERIC_WRITE & ~FILE_WRITE_DATA) | read;
+            oOpen->disposition = OPEN_ALWAYS;
+            oOpen->crtFlags |= _O_APPEND;
+            break;
+    }
+    return true;
 }
-int KivFWrite(unsigned int, const char*, unsigned int, unsigned int*) {
-    return -1;
+
+// The CRT descriptor behind a KivFOpen descriptor, -1 for one it never gave
+// or that is closed.
+int CrtDescriptor(unsigned int iFd) {
+    if (iFd == 0 || iFd - 1 > static_cast<unsigned int>(INT_MAX)) return -1;
+    const int fd = static_cast<int>(iFd - 1);
+    return KivIsKeptDescriptor(fd) ? fd : -1;
 }
-int KivFClose(unsigned int) {
-    return -1;
+
+// The 8-bit text of a path that KivWin32Path took (so one without a NUL).
+std::string TextOf(const KivUnicodeString& iPath) {
+    return std::string(KivSystemPath(iPath), iPath.GetLengthInBytes());
 }
-int KivFCopy(const KivUnicodeString&, const KivUnicodeString&, int, KivTargetMode) {
-    return -1;
+
+bool ReadTargetMode(KivTargetMode iMode, bool* oReplace) {
+    *oReplace = iMode == KivReplaceTarget;
+    return iMode == KivReplaceTarget || iMode == KivKeepTarget;
 }
-int KivFCopy(const KivUnicodeString&, const KivUnicodeString&, int) {
-    return -1;
+
+bool CanOpen(const std::wstring& iPath, DWORD iAccess) {
+    KivScopedHandle handle;
+    return KivOpenExisting(iPath, iAccess, &handle);
 }
-int _KivFileAccess(const KivUnicodeString&, int, int) {
-    return -1;
+
+bool IsDirectory(const BY_HANDLE_FILE_INFORMATION& iInfo) {
+    return (iInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-int _KivDeleteFile(const KivUnicodeString&) {
-    return -1;
+
+// Write access: the read-only attribute forbids it for a file (Windows
+// ignores it on a directory), and the file must open for writing (for a
+// directory the same right is that of adding a file).
+bool MayWrite(const std::wstring& iPath, const BY_HANDLE_FILE_INFORMATION& iInfo) {
+    if (!IsDirectory(iInfo) && (iInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+    return CanOpen(iPath, FILE_WRITE_DATA);
 }
-int KivIsSameFile(const KivUnicodeString&, const KivUnicodeString&) {
-    return -1;
+
+// Execute: a directory that can be entered, or a file whose extension is an
+// executable one that opens for execution.
+bool MayExecute(const std::wstring& iPath, const std::string& iText,
+                const BY_HANDLE_FILE_INFORMATION& iInfo) {
+    if (IsDirectory(iInfo)) return CanOpen(iPath, FILE_TRAVERSE);
+    return KivHasExecutableExtension(iText) && CanOpen(iPath, FILE_EXECUTE);
 }
-int _KivRenameFile(const KivUnicodeString&, const KivUnicodeString&, KivTargetMode) {
-    return -1;
+
+time_t TimeOf(const FILETIME& iTime) {
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(iTime.dwHighDateTime) << 32) | iTime.dwLowDateTime;
+    if (ticks < kTicksFrom1601To1970) return 0;
+    return static_cast<time_t>((ticks - kTicksFrom1601To1970) / kTicksPerSecond);
 }
-int _KivRenameFile(const KivUnicodeString&, const KivUnicodeString&) {
-    return -1;
+
+// Read for every file; write unless read-only; execute as _KivFileAccess
+// tells it; the bits of the owner given to group and others as well.
+unsigned short ModeOf(const std::string& iText, const BY_HANDLE_FILE_INFORMATION& iInfo) {
+    unsigned int owner = S_IREAD;
+    if (IsDirectory(iInfo) || (iInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0) owner |= S_IWRITE;
+    if (IsDirectory(iInfo) || KivHasExecutableExtension(iText)) owner |= S_IEXEC;
+    const unsigned int bits = owner | (owner >> 3) | (owner >> 6);
+    return static_cast<unsigned short>((IsDirectory(iInfo) ? S_IFDIR : S_IFREG) | bits);
 }
-int KivFileStat(const KivUnicodeString*, struct stat*, int) {
-    return -1;
+
+// The status of a file on a disk; false when its size does not fit st_size.
+bool FillStatus(const std::string& iText, const BY_HANDLE_FILE_INFORMATION& iInfo, struct stat* oStat) {
+    const unsigned long long size = KivSizeOf(iInfo);
+    using Size = decltype(oStat->st_size);
+    if (size > static_cast<unsigned long long>(std::numeric_limits<Size>::max())) return false;
+    *oStat = {};
+    oStat->st_mode = ModeOf(iText, iInfo);
+    oStat->st_nlink = static_cast<decltype(oStat->st_nlink)>(iInfo.nNumberOfLinks);
+    oStat->st_dev = static_cast<decltype(oStat->st_dev)>(iInfo.dwVolumeSerialNumber);
+    oStat->st_size = static_cast<Size>(size);
+    oStat->st_atime = TimeOf(iInfo.ftLastAccessTime);
+    oStat->st_mtime = TimeOf(iInfo.ftLastWriteTime);
+    oStat->st_ctime = TimeOf(iInfo.ftCreationTime);
+    return true;
 }
-int KivMakePath(const char*, const char*, char* oOut, std::size_t) {
-    if (oOut) *oOut = 0;
-    return -1;
+
+}  // namespace
+
+int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd) {
+    WindowsOpen open;
+    std::wstring path;
+    if (oFd == nullptr || !KivWin32Path(iPath, &path) || !ParseOpenMode(iMode, &open)) return -1;
+    KivScopedHandle handle(CreateFileW(path.c_str(), open.access, kKivShareAll, nullptr, open.disposition,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.IsOpen()) return -1;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), open.crtFlags);
+    if (fd < 0) return -1;
+    handle.Release();
+    KivKeepDescriptor(fd);
+    *oFd = static_cast<unsigned int>(fd) + 1;
+    return 0;
 }
-int KivFileSize(const KivUnicodeString&, unsigned long long*, unsigned long long*, unsigned long long*) {
-    return -1;
+
+int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize, unsigned int* oWritten) {
+    if (oWritten != nullptr) *oWritten = 0;
+    const int fd = CrtDescriptor(iFd);
+    if (fd < 0 || (iBuffer == nullptr && iSize > 0)) return -1;
+    std::size_t written = 0;
+    const bool done = KivWriteAll(fd, iBuffer, iSize, &written);
+    if (oWritten != nullptr) *oWritten = static_cast<unsigned int>(written);
+    return done ? 0 : -1;
+}
+
+int KivFClose(unsigned int iFd) {
+    const int fd = CrtDescriptor(iFd);
+    return fd >= 0 && KivForgetDescriptor(fd) && _close(fd) == 0 ? 0 : -1;
+}
+
+int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, KivTargetMode iMode) {
+    std::wstring from, to;
+    bool replace = false;
+    if (!KivWin32Path(iFrom, &from) || !KivWin32Path(iTo, &to) || !ReadTargetMode(iMode, &replace)) return -1;
+    KivScopedHandle in;
+    BY_HANDLE_FILE_INFORMATION info;
+    KivPendingCopy copy;
+    return KivOpenCopySource(from, true, &in, &info) &&
+                   copy.Write(in.Get(), info, TextOf(iTo), KivKept::Attributes) && copy.Place(to, replace)
+               ? 0
+               : -1;
+}
+
+int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved) {
+    return KivFCopy(iFrom, iTo, iReserved, KivReplaceTarget);
+}
+
+int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
+    std::wstring path;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (iMode < 0 || iMode > kAccessAll || !KivWin32Path(iPath, &path) || !KivFileInformation(path, &info))
+        return -1;
+    if ((iMode & kAccessRead) != 0 && !CanOpen(path, FILE_READ_DATA)) return -1;
+    if ((iMode & kAccessWrite) != 0 && !MayWrite(path, info)) return -1;
+    if ((iMode & kAccessExecute) != 0 && !MayExecute(path, TextOf(iPath), info)) return -1;
+    return 0;
+}
+
+int _KivDeleteFile(const KivUnicodeString& iPath) {
+    std::wstring path;
+    return KivWin32Path(iPath, &path) && DeleteFileW(path.c_str()) != FALSE ? 0 : -1;
+}
+
+int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecond) {
+    std::wstring first, second;
+    BY_HANDLE_FILE_INFORMATION one, other;
+    if (!KivWin32Path(iFirst, &first) || !KivWin32Path(iSecond, &second) ||
+        !KivFileInformation(first, &one) || !KivFileInformation(second, &other))
+        return -1;
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+                   KivFileIndexOf(one) == KivFileIndexOf(other)
+               ? 1
+               : 0;
+}
+
+int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, KivTargetMode iMode) {
+    std::wstring from, to;
+    bool replace = false;
+    if (!KivWin32Path(iFrom, &from) || !KivWin32Path(iTo, &to) || !ReadTargetMode(iMode, &replace)) return -1;
+    const DWORD attributes = GetFileAttributesW(from.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
+    // A directory never replaces anything.
+    const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (replace && KivIsReadOnlyFile(to)) return -1;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace && !directory ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(from.c_str(), to.c_str(), flags) != FALSE) return 0;
+    if (directory || GetLastError() != ERROR_NOT_SAME_DEVICE) return -1;
+    return KivMoveByCopy(TextOf(iFrom), TextOf(iTo), replace);
+}
+
+int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo) {
+    return _KivRenameFile(iFrom, iTo, KivReplaceTarget);
+}
+
+int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
+    std::wstring path;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (iPath == nullptr || oStat == nullptr || !KivWin32Path(*iPath, &path) ||
+        !KivFileInformation(path, &info))
+        return -1;
+    return FillStatus(TextOf(*iPath), info, oStat) ? 0 : -1;
+}
+
+int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize) {
+    return KivJoinPath(iDirectory, iName, oOut, iOutSize, '\\', "\\/");
+}
+
+int KivFileSize(const KivUnicodeString& iPath, unsigned long long* oSize, unsigned long long* oDevice,
+                unsigned long long* oInode) {
+    std::wstring path;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!KivWin32Path(iPath, &path) || !KivFileInformation(path, &info)) return -1;
+    if (oSize != nullptr) *oSize = KivSizeOf(info);
+    if (oDevice != nullptr) *oDevice = info.dwVolumeSerialNumber;
+    if (oInode != nullptr) *oInode = KivFileIndexOf(info);
+    return 0;
 }

@@ -2,16 +2,25 @@
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
     KivConsole.cpp
+    KivDescriptorTable.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
+    KivFileInfo.cpp
     KivFileSystem.cpp
     KivLoaderEntry.cpp
+    KivMoveByCopy.cpp
+    KivPendingCopy.cpp
     KivProgramArguments.cpp
     KivUuid.cpp
     KivWideText.cpp
     KivWriteAll.cpp
 )
 set(KIVXAL_OS_HEADERS
+    KivDescriptorTable.h
+    KivFileInfo.h
+    KivMoveByCopy.h
+    KivPendingCopy.h
+    KivScopedHandle.h
     KivWideText.h
 )
 # The system libraries beyond the compiler's default ones that these call

@@ -1,9 +1,15 @@
 #include "KivFileSystem.h"
 
+#include "KivFileTestTools.h"
 #include "KivTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <io.h>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +18,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <cstring>
 #include <random>
 #include <set>
@@ -19,22 +26,72 @@
 
 namespace {
 
+using kivtest::Entry;
+using kivtest::EntryAt;
+using kivtest::Exists;
+using kivtest::Kind;
+using kivtest::MakeDirectory;
+using kivtest::MakeHardLink;
+using kivtest::MakeSymbolicLink;
+using kivtest::NamesIn;
 using kivtest::ReadFile;
 using kivtest::TempDir;
 using kivtest::WriteFile;
 
-// Names in a directory, "." and ".." left out.
-std::set<std::string> NamesIn(const std::string& iDirectory) {
-    std::set<std::string> names;
-    DIR* dir = ::opendir(iDirectory.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(dir);
-    return names;
+std::string RandomBytes(std::size_t iSize) {
+    std::mt19937 generator(12345);
+    std::string bytes(iSize, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator());
+    return bytes;
 }
+
+// Symbolic links can be made: always on POSIX; on Windows only with the
+// privilege or developer mode, and Wine 8 reports them made but makes none.
+bool LinksCanBeMade() {
+    const TempDir probe;
+    return MakeSymbolicLink("gone", probe / "link") && Exists(probe / "link");
+}
+constexpr const char* kNoLinks = "symbolic links cannot be made here";
+
+#if defined(_WIN32)
+
+// The descriptor's handle is not inherited by child processes.
+bool IsPrivate(unsigned int iFd) {
+    DWORD flags = 0;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(iFd) - 1));
+    return GetHandleInformation(handle, &flags) != FALSE && (flags & HANDLE_FLAG_INHERIT) == 0;
+}
+
+int DuplicateDescriptor(int iFd) {
+    return _dup(iFd);
+}
+void MoveDescriptor(int iFrom, int iTo) {
+    _dup2(iFrom, iTo);
+    _close(iFrom);
+}
+void CloseDescriptor(int iFd) {
+    _close(iFd);
+}
+constexpr int kStandardInput = 0;
+
+#else
+
+// The descriptor does not leak into child processes.
+bool IsPrivate(unsigned int iFd) {
+    return (::fcntl(static_cast<int>(iFd) - 1, F_GETFD) & FD_CLOEXEC) != 0;
+}
+
+int DuplicateDescriptor(int iFd) {
+    return ::dup(iFd);
+}
+void MoveDescriptor(int iFrom, int iTo) {
+    ::dup2(iFrom, iTo);
+    ::close(iFrom);
+}
+void CloseDescriptor(int iFd) {
+    ::close(iFd);
+}
+constexpr int kStandardInput = STDIN_FILENO;
 
 mode_t PermissionsOf(const std::string& iPath) {
     struct stat status;
@@ -54,19 +111,6 @@ int InChild(Body iBody, unsigned int iSeconds = 10) {
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// What lstat tells of an entry: kind and inode, 0 for none.
-struct Entry {
-    mode_t kind = 0;
-    ino_t inode = 0;
-    bool operator==(const Entry& iOther) const { return kind == iOther.kind && inode == iOther.inode; }
-};
-
-Entry EntryAt(const std::string& iPath) {
-    struct stat status;
-    if (::lstat(iPath.c_str(), &status) != 0) return {};
-    return {static_cast<mode_t>(status.st_mode & S_IFMT), status.st_ino};
 }
 
 // A file of iSize bytes that holds only "head" at its start and "tail" at
@@ -102,12 +146,7 @@ void ExpectSparseCopy(const std::string& iPath, off_t iSize) {
 
 constexpr off_t kSparseSize = off_t{300} << 20;
 
-std::string RandomBytes(std::size_t iSize) {
-    std::mt19937 generator(12345);
-    std::string bytes(iSize, '\0');
-    for (char& c : bytes) c = static_cast<char>(generator());
-    return bytes;
-}
+#endif
 
 TEST(KivFOpen, ModesActLikeTheCLibrary) {
     struct Case {
@@ -131,8 +170,7 @@ TEST(KivFOpen, ModesActLikeTheCLibrary) {
         ASSERT_EQ(KivFOpen(path.c_str(), c.mode, &fd), c.opens ? 0 : -1);
         if (c.opens) {
             EXPECT_NE(fd, 0u);
-            // Descriptors do not leak into child processes.
-            EXPECT_NE(::fcntl(static_cast<int>(fd) - 1, F_GETFD) & FD_CLOEXEC, 0);
+            EXPECT_TRUE(IsPrivate(fd));
             unsigned int written = 99;
             EXPECT_EQ(KivFWrite(fd, "ab", 2, &written), c.writes ? 0 : -1);
             EXPECT_EQ(written, c.writes ? 2u : 0u);
@@ -147,11 +185,12 @@ TEST(KivFOpen, CreatesWithWAndExclusiveOnlyWhenMissing) {
     for (const char* mode : {"w", "a", "wx", "w+x"}) {
         SCOPED_TRACE(mode);
         std::string path = dir / "new";
-        ::unlink(path.c_str());
+        ASSERT_FALSE(Exists(path));
         unsigned int fd = 0;
         ASSERT_EQ(KivFOpen(path.c_str(), mode, &fd), 0);
         EXPECT_EQ(KivFClose(fd), 0);
-        EXPECT_EQ(::access(path.c_str(), F_OK), 0);
+        EXPECT_TRUE(Exists(path));
+        EXPECT_EQ(_KivDeleteFile(path.c_str()), 0);
     }
     unsigned int fd = 0;
     EXPECT_EQ(KivFOpen((dir / "missing").c_str(), "r", &fd), -1);
@@ -180,13 +219,13 @@ TEST(KivFOpen, UnknownModesAreRefusedAndLeaveTheDescriptor) {
 TEST(KivFOpen, DescriptorIsNeverZero) {
     TempDir dir;
     ASSERT_TRUE(WriteFile(dir / "file", "x"));
-    int savedInput = ::dup(STDIN_FILENO);
+    int savedInput = DuplicateDescriptor(kStandardInput);
     ASSERT_GE(savedInput, 0);
-    ::close(STDIN_FILENO);
+    CloseDescriptor(kStandardInput);
     unsigned int fd = 0;
     int result = KivFOpen((dir / "file").c_str(), "r", &fd);
-    ::dup2(savedInput, STDIN_FILENO);
-    ::close(savedInput);
+    EXPECT_EQ(KivFClose(fd), 0);
+    MoveDescriptor(savedInput, kStandardInput);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(fd, 1u);
 }
@@ -223,6 +262,11 @@ TEST(KivFClose, UnknownOrClosedDescriptorsFail) {
     }
 }
 
+#if defined(_WIN32)
+TEST(KivFCopy, CopiesBytesAndPermissionsAndReplacesTheTarget) {
+    GTEST_SKIP() << "POSIX permission bits (KivFCopyWindows.KeepsTheReadOnlyAttribute has the Windows case)";
+}
+#else
 TEST(KivFCopy, CopiesBytesAndPermissionsAndReplacesTheTarget) {
     TempDir dir;
     struct Case {
@@ -252,7 +296,13 @@ TEST(KivFCopy, CopiesBytesAndPermissionsAndReplacesTheTarget) {
     }
     EXPECT_EQ(NamesIn(dir.Path()), expected);
 }
+#endif
 
+#if defined(_WIN32)
+TEST(KivFCopy, CopiesPseudoFilesByReading) {
+    GTEST_SKIP() << "Windows has no pseudo files such as /proc/version";
+}
+#else
 // Pseudo files report an empty content to the in-kernel copy; the copy
 // must still hold what reading the file gives.
 TEST(KivFCopy, CopiesPseudoFilesByReading) {
@@ -262,11 +312,12 @@ TEST(KivFCopy, CopiesPseudoFilesByReading) {
     EXPECT_EQ(KivFCopy("/proc/version", (dir / "version").c_str(), 1), 0);
     EXPECT_EQ(ReadFile(dir / "version"), expected);
 }
+#endif
 
 // A failed copy leaves the old target as it was and no temporary file.
 TEST(KivFCopy, FailureLeavesTargetAndNoTemporary) {
     TempDir dir;
-    ASSERT_EQ(::mkdir((dir / "subdir").c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDirectory(dir / "subdir"));
     ASSERT_TRUE(WriteFile(dir / "subdir/inside", "x"));
     ASSERT_TRUE(WriteFile(dir / "source", "new"));
     struct Case {
@@ -275,8 +326,10 @@ TEST(KivFCopy, FailureLeavesTargetAndNoTemporary) {
     } cases[] = {
         {"missing source", dir / "nothing", dir / "target"},
         {"source is a directory", dir / "subdir", dir / "target"},
+#if !defined(_WIN32)
         // Reading /proc/self/mem at offset 0 fails in the middle of the copy.
         {"source read fails", "/proc/self/mem", dir / "target"},
+#endif
         {"target directory missing", dir / "source", dir / "no/target"},
         {"target is a non-empty directory", dir / "source", dir / "subdir"},
     };
@@ -290,6 +343,11 @@ TEST(KivFCopy, FailureLeavesTargetAndNoTemporary) {
     }
 }
 
+#if defined(_WIN32)
+TEST(KivFCopy, PermissionFailuresLeaveTargetAndNoTemporary) {
+    GTEST_SKIP() << "POSIX permission bits";
+}
+#else
 TEST(KivFCopy, PermissionFailuresLeaveTargetAndNoTemporary) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     TempDir dir;
@@ -305,7 +363,14 @@ TEST(KivFCopy, PermissionFailuresLeaveTargetAndNoTemporary) {
     EXPECT_EQ(ReadFile(dir / "locked/target"), "old");
     EXPECT_EQ(NamesIn(dir / "locked"), std::set<std::string>{"target"});
 }
+#endif
 
+#if defined(_WIN32)
+TEST(KivFCopy, RefusesSourcesThatAreNotRegularFiles) {
+    GTEST_SKIP() << "no FIFOs, sockets or /dev files (KivFCopyWindows.RefusesDevicesPipesAndDirectories has "
+                    "the Windows case)";
+}
+#else
 // Only regular files are copied: anything else fails at once, before the
 // target is created. A FIFO without writer would block a plain open for
 // ever, a device such as /dev/zero would fill the disk.
@@ -328,7 +393,13 @@ TEST(KivFCopy, RefusesSourcesThatAreNotRegularFiles) {
     }
     ::close(sock);
 }
+#endif
 
+#if defined(_WIN32)
+TEST(KivFCopy, KeepsHoles) {
+    GTEST_SKIP() << "holes are not kept on Windows: the copy is written whole";
+}
+#else
 TEST(KivFCopy, KeepsHoles) {
     TempDir dir;
     ASSERT_TRUE(MakeSparse(dir / "sparse", kSparseSize));
@@ -357,7 +428,14 @@ TEST(KivFCopy, KeepsHoles) {
                       std::string(static_cast<std::size_t>(4097 - dataEnd), '\0'));
     }
 }
+#endif
 
+#if defined(_WIN32)
+TEST(KivFCopy, AKilledCopyLeavesNothing) {
+    GTEST_SKIP()
+        << "no fork or /proc on Windows (KivFCopyWindows.AKilledCopyLeavesNothing has the Windows case)";
+}
+#else
 // The copy is written as an unnamed file: while it runs nothing new is seen
 // in the target's directory, and a copy killed part-way leaves nothing.
 TEST(KivFCopy, AKilledCopyLeavesNothing) {
@@ -389,7 +467,13 @@ TEST(KivFCopy, AKilledCopyLeavesNothing) {
     ASSERT_TRUE(writing) << "the copy ended before it could be seen";
     EXPECT_TRUE(NamesIn(out).empty());
 }
+#endif
 
+#if defined(_WIN32)
+TEST(KivFileAccess, ModesAreTested) {
+    GTEST_SKIP() << "POSIX permission bits (KivFileAccessWindows has the Windows rules)";
+}
+#else
 TEST(KivFileAccess, ModesAreTested) {
     TempDir dir;
     std::string path = dir / "file";
@@ -407,12 +491,13 @@ TEST(KivFileAccess, ModesAreTested) {
     ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
     EXPECT_EQ(_KivFileAccess(path.c_str(), 1, 0), 0);
 }
+#endif
 
 TEST(KivDeleteFile, RemovesFilesOnly) {
     TempDir dir;
     ASSERT_TRUE(WriteFile(dir / "file", "x"));
     EXPECT_EQ(_KivDeleteFile((dir / "file").c_str()), 0);
-    EXPECT_NE(::access((dir / "file").c_str(), F_OK), 0);
+    EXPECT_FALSE(Exists(dir / "file"));
     EXPECT_EQ(_KivDeleteFile((dir / "file").c_str()), -1);
     EXPECT_EQ(_KivDeleteFile(dir.Path().c_str()), -1);
 }
@@ -422,7 +507,7 @@ TEST(KivDeleteFile, RemovesFilesOnly) {
 TEST(KivFileSystem, PathWithNulIsRefused) {
     TempDir dir;
     ASSERT_TRUE(WriteFile(dir / "a", "x"));
-    KivUnicodeString path((dir.Path() + "/a").c_str());
+    KivUnicodeString path((dir / "a").c_str());
     path.Append(KivUnicodeString("\0b", 2));
     struct stat status;
     unsigned int fd = 0;
@@ -434,11 +519,12 @@ TEST(KivFileSystem, PathWithNulIsRefused) {
 }
 
 TEST(KivFileStat, FollowsLinks) {
+    if (!LinksCanBeMade()) GTEST_SKIP() << kNoLinks;
     TempDir dir;
     ASSERT_TRUE(WriteFile(dir / "file", "x"));
-    ASSERT_EQ(::symlink(dir.Path().c_str(), (dir / "to-dir").c_str()), 0);
-    ASSERT_EQ(::symlink((dir / "file").c_str(), (dir / "to-file").c_str()), 0);
-    ASSERT_EQ(::symlink((dir / "gone").c_str(), (dir / "dangling").c_str()), 0);
+    ASSERT_TRUE(MakeSymbolicLink(dir.Path(), dir / "to-dir"));
+    ASSERT_TRUE(MakeSymbolicLink(dir / "file", dir / "to-file"));
+    ASSERT_TRUE(MakeSymbolicLink(dir / "gone", dir / "dangling"));
     struct stat status;
     KivUnicodeString toDir((dir / "to-dir").c_str()), toFile((dir / "to-file").c_str());
     KivUnicodeString dangling((dir / "dangling").c_str());
@@ -454,32 +540,34 @@ TEST(KivFileStat, FollowsLinks) {
 
 TEST(KivIsSameFile, ComparesDeviceAndInodeAfterLinks) {
     TempDir dir;
-    ASSERT_EQ(::mkdir((dir / "d").c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDirectory(dir / "d"));
     ASSERT_TRUE(WriteFile(dir / "a", "x"));
     ASSERT_TRUE(WriteFile(dir / "b", "x"));
-    ASSERT_EQ(::symlink("a", (dir / "la").c_str()), 0);
-    ASSERT_EQ(::link((dir / "a").c_str(), (dir / "ha").c_str()), 0);
-    ASSERT_EQ(::symlink("gone", (dir / "dangling").c_str()), 0);
+    const bool links = LinksCanBeMade();
+    if (links) {
+        ASSERT_TRUE(MakeSymbolicLink("a", dir / "la"));
+        ASSERT_TRUE(MakeSymbolicLink("gone", dir / "dangling"));
+    }
+    ASSERT_TRUE(MakeHardLink(dir / "a", dir / "ha"));
     struct Case {
         std::string first, second;
         int expected;
+        bool link;  // a symbolic link is one of the two
     } cases[] = {
-        {dir / "a", dir / "a", 1},
-        {dir / "a", dir / "./a", 1},
-        {dir / "a", dir / "d/../a", 1},
-        {dir / "la", dir / "a", 1},
-        {dir / "ha", dir / "la", 1},
-        {dir / "a", dir / "b", 0},
-        {dir / "a", dir.Path(), 0},
-        {dir / "a", dir / "missing", -1},
-        {dir / "dangling", dir / "gone", -1},
-        {dir / "dangling", dir / "a", -1},
+        {dir / "a", dir / "a", 1, false},        {dir / "a", dir / "./a", 1, false},
+        {dir / "a", dir / "d/../a", 1, false},   {dir / "ha", dir / "a", 1, false},
+        {dir / "la", dir / "a", 1, true},        {dir / "ha", dir / "la", 1, true},
+        {dir / "a", dir / "b", 0, false},        {dir / "a", dir.Path(), 0, false},
+        {dir / "a", dir / "missing", -1, false}, {dir / "dangling", dir / "gone", -1, true},
+        {dir / "dangling", dir / "a", -1, true},
     };
     for (const Case& c : cases) {
+        if (c.link && !links) continue;
         SCOPED_TRACE(c.first + " " + c.second);
         EXPECT_EQ(KivIsSameFile(c.first.c_str(), c.second.c_str()), c.expected);
         EXPECT_EQ(KivIsSameFile(c.second.c_str(), c.first.c_str()), c.expected);
     }
+    if (!links) GTEST_SKIP() << kNoLinks << ": the cases with links did not run";
 }
 
 // What is at the target before a copy or a rename of "src" to "dst".
@@ -494,14 +582,14 @@ void Occupy(const TempDir& iDir, Occupant iOccupant) {
             ASSERT_TRUE(WriteFile(target, "old"));
             break;
         case Occupant::DanglingLink:
-            ASSERT_EQ(::symlink("gone", target.c_str()), 0);
+            ASSERT_TRUE(MakeSymbolicLink("gone", target));
             break;
         case Occupant::LinkToFile:
             ASSERT_TRUE(WriteFile(iDir / "other", "other"));
-            ASSERT_EQ(::symlink("other", target.c_str()), 0);
+            ASSERT_TRUE(MakeSymbolicLink("other", target));
             break;
         case Occupant::Directory:
-            ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+            ASSERT_TRUE(MakeDirectory(target));
             break;
     }
 }
@@ -526,8 +614,11 @@ TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
         {"replace, link to a file", Occupant::LinkToFile, KivReplaceTarget, true},
         {"replace, directory", Occupant::Directory, KivReplaceTarget, false},
     };
+    const bool links = LinksCanBeMade();
     for (bool rename : {false, true}) {
         for (const Case& c : cases) {
+            const bool link = c.occupant == Occupant::DanglingLink || c.occupant == Occupant::LinkToFile;
+            if (link && !links) continue;
             SCOPED_TRACE(std::string(rename ? "rename, " : "copy, ") + c.what);
             TempDir dir;
             ASSERT_TRUE(WriteFile(dir / "src", "new"));
@@ -538,12 +629,12 @@ TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
                                       : KivFCopy(from.c_str(), to.c_str(), 1, c.mode);
             EXPECT_EQ(result, c.done ? 0 : -1);
             if (c.done) {
-                EXPECT_EQ(EntryAt(dir / "dst").kind, S_IFREG);
+                EXPECT_EQ(EntryAt(dir / "dst").kind, Kind::File);
                 EXPECT_EQ(ReadFile(dir / "dst"), "new");
             } else {
                 EXPECT_EQ(EntryAt(dir / "dst"), before);
             }
-            EXPECT_EQ(EntryAt(dir / "src").kind, rename && c.done ? 0 : S_IFREG);
+            EXPECT_EQ(EntryAt(dir / "src").kind, rename && c.done ? Kind::None : Kind::File);
             if (c.occupant == Occupant::LinkToFile) {
                 EXPECT_EQ(ReadFile(dir / "other"), "other");
             }
@@ -559,15 +650,16 @@ TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
     EXPECT_EQ(_KivRenameFile((dir / "src").c_str(), (dir / "dst").c_str(), static_cast<KivTargetMode>(-1)),
               -1);
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"src"});
+    if (!links) GTEST_SKIP() << kNoLinks << ": the cases with links did not run";
 }
 
 // The system would let a directory replace an empty directory; the rename
 // refuses, like the file-delete call that cannot remove a directory.
 TEST(KivRenameFile, ADirectoryNeverReplacesAnything) {
     TempDir dir;
-    ASSERT_EQ(::mkdir((dir / "from").c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDirectory(dir / "from"));
     ASSERT_TRUE(WriteFile(dir / "from/inside", "x"));
-    ASSERT_EQ(::mkdir((dir / "empty").c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDirectory(dir / "empty"));
     ASSERT_TRUE(WriteFile(dir / "file", "f"));
     for (const char* target : {"empty", "file"}) {
         SCOPED_TRACE(target);
@@ -591,6 +683,31 @@ TEST(KivRenameFile, ReplacesTheTargetOnOneFileSystem) {
     EXPECT_EQ(ReadFile(dir / "to"), "moved");
 }
 
+#if defined(_WIN32)
+// /dev/shm is no second file system on Windows: KivMoveWindows moves across
+// volumes there.
+TEST(CrossDevice, RenameCopiesThenRemovesTheSource) {
+    GTEST_SKIP() << "no /dev/shm on Windows";
+}
+TEST(CrossDevice, UnremovableSourceLeavesBothSides) {
+    GTEST_SKIP() << "no /dev/shm on Windows";
+}
+TEST(CrossDevice, MoveKeepsWhatARenameKeeps) {
+    GTEST_SKIP() << "no /dev/shm on Windows";
+}
+TEST(CrossDevice, OwnerThatCannotBeKeptIsNoFailure) {
+    GTEST_SKIP() << "no /dev/shm on Windows";
+}
+TEST(CrossDevice, LinksMoveAsLinksAndOtherSourcesAreRefused) {
+    GTEST_SKIP() << "no /dev/shm on Windows";
+}
+TEST(CrossDevice, KeepTargetNeverReplaces) {
+    GTEST_SKIP() << "no /dev/shm on Windows";
+}
+TEST(CrossDevice, DirectoryTargetIsRefusedBeforeAnythingMoves) {
+    GTEST_SKIP() << "no /dev/shm on Windows";
+}
+#else
 // /tmp and /dev/shm are separate file systems on most machines.
 class CrossDevice : public ::testing::Test {
 protected:
@@ -657,7 +774,7 @@ TEST_F(CrossDevice, MoveKeepsWhatARenameKeeps) {
     EXPECT_EQ(after.st_mtim.tv_nsec, times[1].tv_nsec);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(EntryAt(from).kind, 0u);
+    EXPECT_EQ(EntryAt(from).kind, Kind::None);
 }
 
 // A process that may not give the file its owner or group still moves it:
@@ -679,7 +796,7 @@ TEST_F(CrossDevice, OwnerThatCannotBeKeptIsNoFailure) {
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u) << "the group the process could not give stays its own";
     EXPECT_EQ(ReadFile(to), "data");
-    EXPECT_EQ(EntryAt(from).kind, 0u);
+    EXPECT_EQ(EntryAt(from).kind, Kind::None);
 }
 
 TEST_F(CrossDevice, LinksMoveAsLinksAndOtherSourcesAreRefused) {
@@ -689,7 +806,7 @@ TEST_F(CrossDevice, LinksMoveAsLinksAndOtherSourcesAreRefused) {
     char text[64] = {};
     EXPECT_EQ(::readlink((_shm + "/old").c_str(), text, sizeof text - 1), 17);
     EXPECT_STREQ(text, "../somewhere/else");
-    EXPECT_EQ(EntryAt(_tmp / "link").kind, 0u);
+    EXPECT_EQ(EntryAt(_tmp / "link").kind, Kind::None);
 
     ASSERT_EQ(::mkfifo((_tmp / "fifo").c_str(), 0644), 0);
     ASSERT_EQ(::mkdir((_tmp / "dir").c_str(), 0755), 0);
@@ -717,7 +834,7 @@ TEST_F(CrossDevice, KeepTargetNeverReplaces) {
         }
     }
     EXPECT_EQ(ReadFile(_tmp / "file"), "new");
-    EXPECT_EQ(EntryAt(_tmp / "link").kind, S_IFLNK);
+    EXPECT_EQ(EntryAt(_tmp / "link").kind, Kind::Link);
     EXPECT_EQ(NamesIn(_tmp.Path()), (std::set<std::string>{"file", "link"}));
     EXPECT_EQ(NamesIn(_shm), (std::set<std::string>{"dangling", "file"}));
 }
@@ -731,5 +848,6 @@ TEST_F(CrossDevice, DirectoryTargetIsRefusedBeforeAnythingMoves) {
     EXPECT_EQ(NamesIn(_shm), std::set<std::string>{"dir"});
     EXPECT_TRUE(NamesIn(_shm + "/dir").empty());
 }
+#endif
 
 }  // namespace

@@ -127,7 +127,10 @@ inline bool MakeSymbolicLink(const std::string& iTarget, const std::string& iLin
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
-    return CreateSymbolicLinkW(Wide(iLink).c_str(), Wide(iTarget).c_str(), flags) != 0;
+    if (!CreateSymbolicLinkW(Wide(iLink).c_str(), Wide(iTarget).c_str(), flags)) return false;
+    // Wine may report success and make nothing: the link must be there.
+    const DWORD made = GetFileAttributesW(Wide(iLink).c_str());
+    return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // A second name iLink of the file iExisting; true when made.
