@@ -14,8 +14,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Packages such as an installed KivXal may be anywhere (CMAKE_PREFIX_PATH).
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-# The GCC runtime (libgcc, libstdc++, winpthread) is linked into each program
-# and into the DLL, so that what is installed runs where MinGW is not.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine)

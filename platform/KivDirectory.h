@@ -79,7 +79,8 @@ KIVXAL_EXPORT KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivD
 KIVXAL_EXPORT int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd,
                                    KivEntryKind* oKind = nullptr);
 
-/// What tells one directory from another: its device and inode.
+/// What tells one directory from another: its device and inode (on Windows
+/// its volume serial number and file index).
 struct KivEntryIdentity {
     unsigned long long device = 0;
     unsigned long long inode = 0;
@@ -103,7 +104,8 @@ public:
     /// dangling link (or one whose target cannot be examined) as Other.
     KivEntryKind Kind(std::size_t iIndex) const { return _entries[iIndex].kind; }
     /// The inode the directory lists for the entry (for a directory on which
-    /// another file system is mounted, that of the directory it covers).
+    /// another file system is mounted, that of the directory it covers); 0
+    /// on Windows, whose listing tells no file index.
     unsigned long long Inode(std::size_t iIndex) const { return _entries[iIndex].inode; }
     /// For an entry whose kind the status query told (a link, or a kind the
     /// directory does not tell), the identity of what it leads to; false for
@@ -130,8 +132,8 @@ private:
 /// of its names and a status query for each link or entry of unknown kind.
 /// A path longer than the system's limit is opened piece by piece, each
 /// piece relative to the directory the previous one opened (two descriptors
-/// at most at a time). 0 done; -1 when the directory cannot be opened or
-/// read (oEntries is then empty).
+/// at most at a time); on Windows through its \\?\ form. 0 done; -1 when
+/// the directory cannot be opened or read (oEntries is then empty).
 KIVXAL_EXPORT KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength,
                                                  KivDirectoryEntries* oEntries);
 /// The identity of the directory iPath (as for KivReadWholeDirectory), by the

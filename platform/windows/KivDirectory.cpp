@@ -1,33 +1,339 @@
+// Directory listing of KivDirectory.h on FindFirstFileExW. Entry kinds come
+// from the listing's attributes; only links (symbolic links, junctions) are
+// opened, to tell what they lead to. Identities are volume serial number and
+// file index.
 #include "KivDirectory.h"
-// Placeholder until the Windows directory calls land: every call fails.
-KivEntryKind KivEntryKindOfPath(const KivUnicodeString&) {
-    return KivEntryUnknown;
+
+#include "KivScopedFind.h"
+#include "KivScopedHandle.h"
+#include "KivWideText.h"
+#include "internal/KivSystemPath.h"
+
+#include <windows.h>
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <new>
+
+// A name of the listing (MAX_PATH units at most, 3 bytes each in WTF-8)
+// always fits, so no name is ever left out for its length.
+static_assert(MAX_PATH * 3 < KivMaxEntryName, "every listed name fits KivMaxEntryName");
+
+namespace {
+
+// Every sharing mode: opening to examine never stands in another program's way.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool EndsWithSeparator(const std::string& iPath) {
+    const char last = iPath.back();
+    return last == '\\' || last == '/' || last == ':';
 }
-KivEntryKind KivEntryKindOfMode(mode_t) {
+
+// The 8-bit path of iName in the directory iPath ("C:" stays drive-relative).
+std::string Joined(const char* iPath, std::size_t iLength, const char* iName, std::size_t iNameLength) {
+    std::string path(iPath, iLength);
+    if (!EndsWithSeparator(path)) path.push_back('\\');
+    return path.append(iName, iNameLength);
+}
+
+// The system's error of the last failed call, as errno tells it on POSIX.
+void SetErrnoFromLastError() {
+    switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            errno = EACCES;
+            break;
+        case ERROR_DIRECTORY:
+            errno = ENOTDIR;
+            break;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            errno = ENOMEM;
+            break;
+        default:
+            errno = ENOENT;
+    }
+}
+
+// Opens what iPath names, links followed, to examine it only.
+bool OpenToExamine(const std::wstring& iPath, KivScopedHandle* oHandle) {
+    // Backup semantics let a directory be opened as well.
+    oHandle->Reset(CreateFileW(iPath.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return oHandle->IsOpen();
+}
+
+// The information of an open file; false for a device or a pipe.
+bool FileOnDisk(const KivScopedHandle& iHandle, BY_HANDLE_FILE_INFORMATION* oInfo) {
+    return GetFileType(iHandle.Get()) == FILE_TYPE_DISK && GetFileInformationByHandle(iHandle.Get(), oInfo);
+}
+
+KivEntryIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& iInfo) {
+    return KivEntryIdentity{
+        iInfo.dwVolumeSerialNumber,
+        (static_cast<unsigned long long>(iInfo.nFileIndexHigh) << 32) | iInfo.nFileIndexLow};
+}
+
+KivEntryKind KindOfAttributes(DWORD iAttributes) {
+    return (iAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? KivEntryDirectory : KivEntryRegular;
+}
+
+// A reparse point that names another file (symbolic link, junction, mount
+// point) is a link; others (compressed, deduplicated, cloud files) are the
+// file itself. Wine lists its Unix links with no tag.
+bool IsLink(const WIN32_FIND_DATAW& iData) {
+    if ((iData.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+    return iData.dwReserved0 == 0 || IsReparseTagNameSurrogate(iData.dwReserved0);
+}
+
+// The kind the listing tells: Unknown for a link.
+KivEntryKind ListedKind(const WIN32_FIND_DATAW& iData) {
+    return IsLink(iData) ? KivEntryUnknown : KindOfAttributes(iData.dwFileAttributes);
+}
+
+bool IsDotOrDotDot(const wchar_t* iName) {
+    return iName[0] == L'.' && (iName[1] == L'\0' || (iName[1] == L'.' && iName[2] == L'\0'));
+}
+
+std::string NameOf(const WIN32_FIND_DATAW& iData) {
+    return KivUtf8FromWide(iData.cFileName, std::wcslen(iData.cFileName));
+}
+
+// Starts the listing of the directory iPath: true when it is a directory
+// that can be read. oFind stays closed for a directory without entries (a
+// volume's root has no "." or "..").
+bool StartListing(const char* iPath, std::size_t iLength, KivScopedFind* oFind, WIN32_FIND_DATAW* oFirst) {
+    if (iPath == nullptr || iLength == 0) return false;
+    const std::string all = Joined(iPath, iLength, "*", 1);
+    std::wstring pattern;
+    if (!KivWin32Path(all.c_str(), all.size(), &pattern)) return false;
+    oFind->Reset(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, oFirst, FindExSearchNameMatch, nullptr,
+                                  FIND_FIRST_EX_LARGE_FETCH));
+    if (oFind->IsOpen() || GetLastError() != ERROR_FILE_NOT_FOUND) return oFind->IsOpen();
+    std::wstring directory;
+    if (!KivWin32Path(iPath, iLength, &directory)) return false;
+    const DWORD attributes = GetFileAttributesW(directory.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The identity of the directory iPath, links followed; false (errno set)
+// when it is no directory that can be examined.
+bool IdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {
+    std::wstring path;
+    KivScopedHandle handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!KivWin32Path(iPath, iLength, &path)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!OpenToExamine(path, &handle)) {
+        SetErrnoFromLastError();
+        return false;
+    }
+    if (!FileOnDisk(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        errno = ENOTDIR;
+        return false;
+    }
+    *oIdentity = IdentityOf(info);
+    return true;
+}
+
+// An open listing: the search, and the entry it gave that is still to be
+// delivered.
+struct Listing {
+    KivScopedFind find;
+    WIN32_FIND_DATAW entry;
+    bool pending = false;  // entry holds a name to deliver
+    bool failed = false;   // the search ended on an error
+    // Moves to the next entry.
+    void Advance() {
+        pending = FindNextFileW(find.Get(), &entry) != FALSE;
+        failed = !pending && GetLastError() != ERROR_NO_MORE_FILES;
+    }
+};
+
+Listing* AsListing(void* iHandle) {
+    return static_cast<Listing*>(iHandle);
+}
+
+}  // namespace
+
+// Fills a KivDirectoryEntries from a listing.
+class KivDirectoryEntriesReader {
+public:
+    explicit KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries) : _entries(ioEntries) {}
+
+    bool Read(const char* iPath, std::size_t iLength) {
+        Clear();
+        KivScopedFind find;
+        WIN32_FIND_DATAW entry;
+        if (!StartListing(iPath, iLength, &find, &entry)) return false;
+        if (find.IsOpen() && !ReadNames(find, entry)) return false;
+        FollowLinks(iPath, iLength);
+        return true;
+    }
+
+    void Clear() {
+        _entries._names.clear();
+        _entries._entries.clear();
+    }
+
+private:
+    bool ReadNames(const KivScopedFind& iFind, WIN32_FIND_DATAW& ioEntry) {
+        do {
+            if (!Add(ioEntry)) return false;
+        } while (FindNextFileW(iFind.Get(), &ioEntry));
+        return GetLastError() == ERROR_NO_MORE_FILES;
+    }
+
+    // "." and ".." are left out. False when the names no longer fit the
+    // offsets. The listing tells no file index: Inode is 0.
+    bool Add(const WIN32_FIND_DATAW& iEntry) {
+        if (IsDotOrDotDot(iEntry.cFileName)) return true;
+        const std::string name = NameOf(iEntry);
+        if (_entries._names.size() + name.size() + 1 > UINT32_MAX) return false;
+        _entries._entries.push_back({static_cast<std::uint32_t>(_entries._names.size()),
+                                     static_cast<std::uint32_t>(name.size()), ListedKind(iEntry), false, 0,
+                                     KivEntryIdentity{}});
+        _entries._names.append(name.c_str(), name.size() + 1);
+        return true;
+    }
+
+    // Links count as what they lead to: one open each; a dangling one, or
+    // one leading to a device, is Other.
+    void FollowLinks(const char* iPath, std::size_t iLength) {
+        for (KivDirectoryEntries::Entry& entry : _entries._entries) {
+            if (entry.kind != KivEntryUnknown) continue;
+            entry.kind = KivEntryOther;
+            const std::string path =
+                Joined(iPath, iLength, _entries._names.data() + entry.offset, entry.length);
+            std::wstring wide;
+            KivScopedHandle handle;
+            BY_HANDLE_FILE_INFORMATION info;
+            if (!KivWin32Path(path.c_str(), path.size(), &wide) || !OpenToExamine(wide, &handle) ||
+                !FileOnDisk(handle, &info))
+                continue;
+            entry.kind = KindOfAttributes(info.dwFileAttributes);
+            entry.followed = true;
+            entry.target = IdentityOf(info);
+        }
+    }
+
+    KivDirectoryEntries& _entries;
+};
+
+bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* oIdentity) const {
+    const Entry& entry = _entries[iIndex];
+    if (!entry.followed || oIdentity == nullptr) return false;
+    *oIdentity = entry.target;
+    return true;
+}
+
+KivEntryKind KivEntryKindOfMode(mode_t iMode) {
+    if ((iMode & _S_IFMT) == _S_IFDIR) return KivEntryDirectory;
+    if ((iMode & _S_IFMT) == _S_IFREG) return KivEntryRegular;
     return KivEntryOther;
 }
-int KivListDirectory(const KivUnicodeString&, KivListValKivUnicodeString*) {
+
+// A directory's attributes tell its kind; anything else is opened, so that
+// a link counts as what it leads to and a device (NUL, CON) as Other.
+KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
+    std::wstring path;
+    if (!KivWin32Path(iPath, &path)) return KivEntryUnknown;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return KivEntryUnknown;
+    const bool isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!isLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return KivEntryDirectory;
+    KivScopedHandle handle;
+    if (!OpenToExamine(path, &handle)) return isLink ? KivEntryUnknown : KindOfAttributes(attributes);
+    BY_HANDLE_FILE_INFORMATION info;
+    return FileOnDisk(handle, &info) ? KindOfAttributes(info.dwFileAttributes) : KivEntryOther;
+}
+
+KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
+    if (oEntries == nullptr) return -1;
+    KivDirectoryEntriesReader reader(*oEntries);
+    if (reader.Read(iPath, iLength)) return 0;
+    reader.Clear();
     return -1;
 }
-_KivDirectory::~_KivDirectory() = default;
-void _KivDirectory::Close() {}
-bool _KivDirectory::GetIdentity(unsigned long long*, unsigned long long*) const {
-    return false;
+
+_KivDirectory::~_KivDirectory() {
+    Close();
 }
-KivLibStatus KivOpenDirectory(const KivUnicodeString&, _KivDirectory*) {
-    return -1;
+
+void _KivDirectory::Close() {
+    delete AsListing(_handle);
+    _handle = nullptr;
+    _device = 0;
+    _inode = 0;
 }
-int KivReadDirectory(_KivDirectory*, char* oEntry, int* oEnd, KivEntryKind*) {
-    if (oEntry) *oEntry = 0;
-    if (oEnd) *oEnd = 1;
-    return -1;
+
+bool _KivDirectory::GetIdentity(unsigned long long* oDevice, unsigned long long* oInode) const {
+    if (_handle == nullptr) return false;
+    if (oDevice != nullptr) *oDevice = _device;
+    if (oInode != nullptr) *oInode = _inode;
+    return true;
 }
-bool KivDirectoryEntries::TargetIdentity(std::size_t, KivEntryIdentity*) const {
-    return false;
+
+int KivListDirectory(const KivUnicodeString& iPath, KivListValKivUnicodeString*) {
+    KivScopedFind find;
+    WIN32_FIND_DATAW first;
+    return StartListing(KivSystemPath(iPath), iPath.GetLengthInBytes(), &find, &first) ? 0 : -1;
 }
-KivLibStatus KivReadWholeDirectory(const char*, std::size_t, KivDirectoryEntries*) {
-    return -1;
+
+// On failure errno tells the system's reason, as on POSIX.
+KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivDirectory* oDirectory) {
+    if (oDirectory == nullptr) return -1;
+    oDirectory->Close();
+    const char* path = KivSystemPath(iPath);
+    const std::size_t length = iPath.GetLengthInBytes();
+    KivEntryIdentity identity;
+    if (path == nullptr || !IdentifyDirectory(path, length, &identity)) return -1;
+    auto* listing = new (std::nothrow) Listing;
+    if (listing == nullptr) {
+        errno = ENOMEM;
+        return -1;
+    }
+    if (!StartListing(path, length, &listing->find, &listing->entry)) {
+        SetErrnoFromLastError();
+        delete listing;
+        return -1;
+    }
+    listing->pending = listing->find.IsOpen();
+    oDirectory->_handle = listing;
+    oDirectory->_device = identity.device;
+    oDirectory->_inode = identity.inode;
+    return 0;
 }
-KivLibStatus KivIdentifyDirectory(const char*, std::size_t, KivEntryIdentity*) {
-    return -1;
+
+int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd, KivEntryKind* oKind) {
+    if (oEntry == nullptr || oEnd == nullptr) return -1;
+    oEntry[0] = '\0';
+    if (oKind != nullptr) *oKind = KivEntryUnknown;
+    if (ioDirectory == nullptr || ioDirectory->_handle == nullptr) {
+        *oEnd = 1;
+        return -1;
+    }
+    Listing& listing = *AsListing(ioDirectory->_handle);
+    if (!listing.pending) {
+        const bool failed = listing.failed;
+        ioDirectory->Close();
+        *oEnd = 1;
+        return failed ? -1 : 0;
+    }
+    const std::string name = NameOf(listing.entry);
+    std::memcpy(oEntry, name.c_str(), name.size() + 1);
+    if (oKind != nullptr) *oKind = ListedKind(listing.entry);
+    listing.Advance();
+    *oEnd = 0;
+    return 0;
+}
+
+KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {
+    if (oIdentity == nullptr || iPath == nullptr) return -1;
+    return IdentifyDirectory(iPath, iLength, oIdentity) ? 0 : -1;
 }

@@ -20,6 +20,7 @@ set(KIVXAL_OS_HEADERS
     KivFileInfo.h
     KivMoveByCopy.h
     KivPendingCopy.h
+    KivScopedFind.h
     KivScopedHandle.h
     KivWideText.h
 )

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -12,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +36,52 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+#if defined(_WIN32)
+// Standard output written while the object lives. The library links a C++
+// runtime of its own, whose std::cout is not this program's: what both
+// write is caught at the C runtime's descriptor 1, which they share.
+class CoutCapture {
+public:
+    CoutCapture() {
+        wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+        if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"out", 0, name) == 0) return;
+        _name = name;
+        std::cout.flush();
+        std::fflush(stdout);
+        _file = _wopen(name, _O_RDWR | _O_BINARY | _O_TRUNC);
+        _saved = _dup(1);
+        if (_file >= 0 && _saved >= 0) _dup2(_file, 1);
+    }
+    CoutCapture(const CoutCapture&) = delete;
+    CoutCapture& operator=(const CoutCapture&) = delete;
+    ~CoutCapture() {
+        Flush();
+        if (_saved >= 0) {
+            _dup2(_saved, 1);
+            _close(_saved);
+        }
+        if (_file >= 0) _close(_file);
+        if (!_name.empty()) DeleteFileW(_name.c_str());
+    }
+    std::string Text() const {
+        Flush();
+        std::string text;
+        char buffer[4096];
+        _lseek(_file, 0, SEEK_SET);
+        for (int got; (got = _read(_file, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+        return text;
+    }
+
+private:
+    static void Flush() {
+        std::cout.flush();
+        std::fflush(stdout);
+    }
+    std::wstring _name;
+    int _file = -1;
+    int _saved = -1;
+};
+#else
 // Standard output written while the object lives.
 class CoutCapture {
 public:
@@ -41,6 +93,7 @@ private:
     std::ostringstream _text;
     std::streambuf* _previous;
 };
+#endif
 
 Names ToNames(const KivListValKivUnicodeString& iList) {
     Names names;
@@ -53,6 +106,83 @@ Names Sorted(Names iNames) {
     return iNames;
 }
 
+// The separator of found paths.
+std::string Sep() {
+    return KivXalFile::GetOSDirectorySeparator();
+}
+
+#if defined(_WIN32)
+// The entries of a directory in the order the system delivers them, with
+// their attributes.
+std::vector<std::pair<std::string, DWORD>> ListedWithAttributes(const std::string& iDirectory) {
+    std::vector<std::pair<std::string, DWORD>> entries;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(kivtest::Wide(iDirectory + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::string name = kivtest::Narrow(entry.cFileName);
+        if (name != "." && name != "..") entries.emplace_back(name, entry.dwFileAttributes);
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return entries;
+}
+
+Names Listed(const std::string& iDirectory) {
+    Names names;
+    for (const auto& entry : ListedWithAttributes(iDirectory)) names.push_back(entry.first);
+    return names;
+}
+
+// The Unix path of a Windows path, as Wine maps it.
+std::string UnixPathUnderWine(const std::string& iPath) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* path = toUnix != nullptr ? toUnix(kivtest::Wide(iPath).c_str()) : nullptr;
+    if (path == nullptr) return std::string();
+    std::string text = path;
+    HeapFree(GetProcessHeap(), 0, path);
+    return text;
+}
+
+bool Exists(const std::string& iPath) {
+    return GetFileAttributesW(kivtest::Wide(iPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Runs the Unix program iArgv[0] of /bin through Wine's Z: drive until
+// iDone holds: a Unix process gives no handle to wait on.
+bool RunUnixUnderWine(const std::vector<std::string>& iArgv, const std::function<bool()>& iDone) {
+    const std::wstring program = L"Z:\\bin\\" + kivtest::Wide(iArgv[0]);
+    std::wstring command = kivtest::CommandLineOf(iArgv);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int wait = 0; wait < 200 && !iDone(); ++wait) Sleep(50);
+    return iDone();
+}
+
+// Wine's CreateSymbolicLinkW reports success and makes nothing: under Wine
+// the link is a Unix one, made by ln, which Wine lists as a directory with a
+// reparse point. Wine removes no Unix link either: rm does.
+bool MakeUnixLinkUnderWine(const std::string& iTarget, const std::string& iLink) {
+    std::string target = iTarget.size() > 1 && iTarget[1] == ':' ? UnixPathUnderWine(iTarget) : iTarget;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    const std::string link = UnixPathUnderWine(iLink);
+    return !target.empty() && !link.empty() &&
+           RunUnixUnderWine({"ln", "-s", target, link}, [&] { return Exists(iLink); });
+}
+
+bool RemoveUnixLinkUnderWine(const std::string& iLink) {
+    const std::string link = UnixPathUnderWine(iLink);
+    return !link.empty() && RunUnixUnderWine({"rm", link}, [&] { return !Exists(iLink); });
+}
+
+#else
 // The entries of a directory in the order the system delivers them.
 Names Listed(const std::string& iDirectory) {
     Names names;
@@ -83,6 +213,7 @@ Names Find(const std::string& iDirectory) {
     ::pclose(pipe);
     return names;
 }
+#endif
 
 KivListValKivUnicodeString Search(const std::string& iDirectory, int iDepth,
                                   const std::function<bool(KivUnicodeString, bool)>& iFilter) {
@@ -107,11 +238,44 @@ Names Streamed(const std::string& iDirectory) {
 
 class KivXalFileSearch : public ::testing::Test {
 protected:
-    void Dir(const std::string& iName) { ASSERT_EQ(::mkdir((_tmp / iName).c_str(), 0755), 0) << iName; }
+    void Dir(const std::string& iName) { ASSERT_TRUE(kivtest::MakeDirectory(_tmp / iName)) << iName; }
     void File(const std::string& iName) { ASSERT_TRUE(kivtest::WriteFile(_tmp / iName, "x")) << iName; }
     const std::string& Root() const { return _tmp.Path(); }
+    // A symbolic link iName (below the root) to the directory iTarget.
+    void DirLink(const std::string& iTarget, const std::string& iName) {
+#if defined(_WIN32)
+        const std::string link = _tmp / iName;
+        if (kivtest::MakeSymbolicLink(iTarget, link) && Exists(link)) return;
+        ASSERT_TRUE(kivtest::RunningUnderWine()) << "no link " << iName;
+        ASSERT_TRUE(MakeUnixLinkUnderWine(iTarget, link)) << iName;
+        _unixLinks.push_back(link);
+#else
+        ASSERT_EQ(::symlink(iTarget.c_str(), (_tmp / iName).c_str()), 0) << iName;
+#endif
+    }
+#if defined(_WIN32)
+    void TearDown() override {
+        for (const std::string& link : _unixLinks) EXPECT_TRUE(RemoveUnixLinkUnderWine(link)) << link;
+    }
+    std::vector<std::string> _unixLinks;
+#endif
+    // The found path of iRelative ('/' between its names) below the root.
+    std::string Below(std::string iRelative) const {
+        for (std::size_t at = 0; (at = iRelative.find('/', at)) != std::string::npos; at += Sep().size())
+            iRelative.replace(at, 1, Sep());
+        return Root() + Sep() + iRelative;
+    }
     kivtest::TempDir _tmp;
 };
+
+// A name that is not plain ASCII: on Linux bytes that are not UTF-8.
+#if defined(_WIN32)
+const std::string kOdd = "x\xC3\xBF";
+const std::string kOdder = "c\xC3\xBE";
+#else
+const std::string kOdd = "x\xFF";
+const std::string kOdder = "c\xFE";
+#endif
 
 }  // namespace
 
@@ -128,6 +292,7 @@ TEST_F(KivXalFileSearch, MissingDirectoryGivesNothingAndOneLineInTheFilterForm) 
     EXPECT_EQ(silent.Text(), "");
 }
 
+#if !defined(_WIN32)
 TEST_F(KivXalFileSearch, ListsTheWholeTreeInDeliveryOrder) {
     Dir("sub");
     Dir("sub/deeper");
@@ -159,21 +324,63 @@ TEST_F(KivXalFileSearch, ListsTheWholeTreeInDeliveryOrder) {
             top.push_back(Root() + "/" + name);
     EXPECT_EQ(ToNames(Search(Root(), 0, AcceptAll)), top);
 }
+#else
+// Found paths are joined with the backslash, whatever separators the given
+// directory is written with: a drive path, forward slashes, a trailing
+// separator.
+TEST_F(KivXalFileSearch, WindowsFoundPathsUseTheBackslash) {
+    Dir("sub");
+    Dir("sub/deeper");
+    Dir("empty");
+    File("a.txt");
+    File("sub/b.cpp");
+    File("sub/deeper/c");
+    File("with space.h");
+    ASSERT_EQ(Sep(), "\\");
+    const Names expected = {Below("a.txt"), Below("sub/b.cpp"), Below("sub/deeper/c"), Below("with space.h")};
+    std::string slashes = Root();
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    CoutCapture capture;
+    for (const std::string& given : {Root(), Root() + "\\", slashes, slashes + "/"}) {
+        SCOPED_TRACE(given);
+        EXPECT_EQ(Sorted(ToNames(Search(given, -1, AcceptAll))), expected);
+        EXPECT_EQ(Sorted(Streamed(given)), expected);
+    }
+    EXPECT_EQ(capture.Text(), "");
+    Names top;
+    for (const std::string& name : Listed(Root()))
+        if (name == "a.txt" || name == "with space.h") top.push_back(Below(name));
+    EXPECT_EQ(ToNames(Search(Root(), 0, AcceptAll)), top);
+}
+#endif
 
 // The streaming form builds each path in one string kept from file to file:
 // the directory part must follow the walk down and back up, through names
 // that are not ASCII or not UTF-8 at all, and the caller may keep nothing but
 // a copy.
 TEST_F(KivXalFileSearch, TheStreamingFormGivesTheListInItsOrder) {
-    for (const char* dir :
-         {"d\xC3\xA9", "d\xC3\xA9/sub", "d\xC3\xA9/sub/x\xFF", "plain", "plain/\xF0\x9F\x98\x80"})
+    for (const std::string& dir :
+         Names{"d\xC3\xA9", "d\xC3\xA9/sub", "d\xC3\xA9/sub/" + kOdd, "plain", "plain/\xF0\x9F\x98\x80"})
         Dir(dir);
-    for (const char* file : {"top", "d\xC3\xA9/a", "d\xC3\xA9/caf\xC3\xA9", "d\xC3\xA9/sub/b",
-                             "d\xC3\xA9/sub/x\xFF/c\xFE", "plain/p", "plain/\xF0\x9F\x98\x80/q", "plain/z"})
+    const Names files = {"top",
+                         "d\xC3\xA9/a",
+                         "d\xC3\xA9/caf\xC3\xA9",
+                         "d\xC3\xA9/sub/b",
+                         "d\xC3\xA9/sub/" + kOdd + "/" + kOdder,
+                         "plain/p",
+                         "plain/\xF0\x9F\x98\x80/q",
+                         "plain/z"};
+    Names below;
+    for (const std::string& file : files) {
         File(file);
+        below.push_back(Below(file));
+    }
     const Names streamed = Streamed(Root());
     EXPECT_EQ(streamed, ToNames(Search(Root(), -1, AcceptAll)));
+    EXPECT_EQ(Sorted(streamed), Sorted(below));
+#if !defined(_WIN32)
     EXPECT_EQ(Sorted(streamed), Sorted(Find(Root())));
+#endif
 }
 
 // A found path comes with its 8-bit view filled, as a string made from bytes
@@ -182,7 +389,7 @@ TEST_F(KivXalFileSearch, TheStreamingFormGivesTheListInItsOrder) {
 TEST_F(KivXalFileSearch, AStreamedPathIsReadyToShareBetweenThreads) {
     Dir("d\xC3\xA9");
     File("d\xC3\xA9/caf\xC3\xA9");
-    File("d\xC3\xA9/n\xFF");
+    File("d\xC3\xA9/" + kOdd);
     int seen = 0;
     KivXalFile::ForEachFileInDirectory(Root().c_str(), AcceptAll, -1, [&seen](const KivUnicodeString& iPath) {
         std::string views[2];
@@ -213,9 +420,8 @@ TEST_F(KivXalFileSearch, DepthCountsTheSubdirectoriesEntered) {
     ASSERT_EQ(order.size(), 3u);
     const Names firstInner = Listed(_tmp / order[0]);
 
-    std::set<std::string> expected = {Root() + "/" + order[0] + "/own",
-                                      Root() + "/" + order[0] + "/" + firstInner[0] + "/f",
-                                      Root() + "/" + order[1] + "/own"};
+    std::set<std::string> expected = {Below(order[0] + "/own"), Below(order[0] + "/" + firstInner[0] + "/f"),
+                                      Below(order[1] + "/own")};
     const Names found = ToNames(Search(Root(), 2, AcceptAll));
     EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
     EXPECT_EQ(found.size(), expected.size());
@@ -236,7 +442,7 @@ TEST_F(KivXalFileSearch, FilterDecidesOnFilesAndDirectories) {
         };
     };
 
-    EXPECT_EQ(ToNames(Search(Root(), -1, record(false, true))), Names{Root() + "/top.txt"});
+    EXPECT_EQ(ToNames(Search(Root(), -1, record(false, true))), Names{Below("top.txt")});
     EXPECT_EQ(askedDirs, Names{"d"});
 
     askedDirs.clear();
@@ -248,7 +454,7 @@ TEST_F(KivXalFileSearch, FilterDecidesOnFilesAndDirectories) {
     // With depth 0 the filter still hears of the directory, which is not entered.
     askedDirs.clear();
     askedFiles.clear();
-    EXPECT_EQ(ToNames(Search(Root(), 0, record(true, true))), Names{Root() + "/top.txt"});
+    EXPECT_EQ(ToNames(Search(Root(), 0, record(true, true))), Names{Below("top.txt")});
     EXPECT_EQ(askedDirs, Names{"d"});
 }
 
@@ -260,11 +466,10 @@ TEST_F(KivXalFileSearch, TextFormKeepsNamesHoldingTheText) {
     File("sub/old.txt");
     const Names found = ToNames(
         KivXalFile::LookIntoDirectoryWithNameOrExtensions(Root().c_str(), KivXalFile::Ext, ".txt", 0));
-    EXPECT_EQ(found, Names{Root() + "/report.txt"});
+    EXPECT_EQ(found, Names{Below("report.txt")});
     const Names deep = ToNames(
         KivXalFile::LookIntoDirectoryWithNameOrExtensions(Root().c_str(), KivXalFile::Ext, "txt", -1));
-    EXPECT_EQ(Sorted(deep),
-              Sorted({Root() + "/report.txt", Root() + "/sub/txtfile", Root() + "/sub/old.txt"}));
+    EXPECT_EQ(Sorted(deep), Sorted({Below("report.txt"), Below("sub/txtfile"), Below("sub/old.txt")}));
 }
 
 // A link back to a directory of the current branch would make an unbounded
@@ -277,14 +482,14 @@ TEST_F(KivXalFileSearch, LinkCyclesAreEnteredOnce) {
     File("a/in-a");
     File("a/b/in-b");
     File("leaf/in-leaf");
-    ASSERT_EQ(::symlink("..", (_tmp / "a/b/up").c_str()), 0);
-    ASSERT_EQ(::symlink(Root().c_str(), (_tmp / "a/root").c_str()), 0);
-    ASSERT_EQ(::symlink("../leaf", (_tmp / "a/leaf-link").c_str()), 0);
+    DirLink("..", "a/b/up");
+    DirLink(Root(), "a/root");
+    DirLink(".." + Sep() + "leaf", "a/leaf-link");
 
     const Names found = ToNames(Search(Root(), -1, AcceptAll));
     // The link to a directory outside the branch is followed: leaf's file twice.
-    const Names expected = {Root() + "/a/b/in-b", Root() + "/a/in-a", Root() + "/a/leaf-link/in-leaf",
-                            Root() + "/leaf/in-leaf", Root() + "/top"};
+    const Names expected = {Below("a/b/in-b"), Below("a/in-a"), Below("a/leaf-link/in-leaf"),
+                            Below("leaf/in-leaf"), Below("top")};
     EXPECT_EQ(Sorted(found), expected);
     // A bound deep enough for the whole tree changes nothing.
     EXPECT_EQ(ToNames(Search(Root(), 24, AcceptAll)), found);
@@ -295,14 +500,15 @@ TEST_F(KivXalFileSearch, LinkCyclesAreEnteredOnce) {
 // the copies of the one file.
 TEST_F(KivXalFileSearch, TheLoopGuardHoldsAtEveryDepth) {
     File("only");
-    ASSERT_EQ(::symlink(".", (_tmp / "self").c_str()), 0);
-    ASSERT_EQ(::symlink(Root().c_str(), (_tmp / "top").c_str()), 0);
+    DirLink(".", "self");
+    DirLink(Root(), "top");
     for (int depth : {1, 2, 24, -1}) {
         SCOPED_TRACE(depth);
-        EXPECT_EQ(ToNames(Search(Root(), depth, AcceptAll)), Names{Root() + "/only"});
+        EXPECT_EQ(ToNames(Search(Root(), depth, AcceptAll)), Names{Below("only")});
     }
 }
 
+#if !defined(_WIN32)
 // Found paths name the very files found: a name ending with a dot and a
 // name that is not UTF-8 can be acted upon through the path object.
 TEST_F(KivXalFileSearch, FoundPathsNameTheFilesFound) {
@@ -332,6 +538,30 @@ TEST_F(KivXalFileSearch, FoundPathsNameTheFilesFound) {
     EXPECT_EQ(::access((_tmp / raw).c_str(), F_OK), -1);
 }
 
+#else
+// A name that is not valid UTF-16 (a lone surrogate) comes back from the
+// search as WTF-8, and that text names the same file again, not its
+// neighbour whose name a lossy conversion would give (the replacement
+// character in the surrogate's place).
+TEST_F(KivXalFileSearch, WindowsLoneSurrogateNamesAreFoundAndReopened) {
+    const std::wstring lone = kivtest::Wide(Root()) + L"\\x" + wchar_t(0xD800) + L"y";
+    HANDLE file =
+        CreateFileW(lone.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ASSERT_TRUE(kivtest::RunningUnderWine()) << GetLastError();
+        GTEST_SKIP() << "Wine's Unix file names cannot hold a lone surrogate";
+    }
+    CloseHandle(file);
+    Dir("x\xEF\xBF\xBDy");
+    const Names found = ToNames(Search(Root(), -1, AcceptAll));
+    ASSERT_EQ(found, Names{Below("x\xED\xA0\x80y")});
+    EXPECT_EQ(KivXalFile(KivUnicodeString(found[0].c_str())).Is(), KivXalFile::File);
+    EXPECT_EQ(Streamed(Root()), found);
+    DeleteFileW(lone.c_str());
+}
+#endif
+
+#if !defined(_WIN32)
 // The root keeps its separator: its files are /name, not name.
 TEST_F(KivXalFileSearch, TheRootIsSearchedWithAbsolutePaths) {
     Names expected;
@@ -349,6 +579,33 @@ TEST_F(KivXalFileSearch, TheRootIsSearchedWithAbsolutePaths) {
     }
 }
 
+#else
+// A drive's root keeps its separator: its files are C:\\name; its
+// directories are heard by name.
+TEST_F(KivXalFileSearch, WindowsDriveRootsAreSearchedWithAbsolutePaths) {
+    const std::string root = Root().substr(0, 3);
+    ASSERT_EQ(root.substr(1), ":\\");
+    Names files, directories;
+    for (const auto& [name, attributes] : ListedWithAttributes(root.substr(0, 2)))
+        ((attributes & FILE_ATTRIBUTE_DIRECTORY) ? directories : files).push_back(name);
+    Names expected;
+    for (const std::string& name : files) expected.push_back(root + name);
+    ASSERT_FALSE(directories.empty());
+    for (const std::string& given : {root, root.substr(0, 2) + "/"}) {
+        SCOPED_TRACE(given);
+        Names heard;
+        CoutCapture capture;
+        const Names found = ToNames(Search(given, 0, [&](KivUnicodeString iName, bool iIsDir) {
+            if (iIsDir) heard.push_back(iName.ConvertToChar());
+            return true;
+        }));
+        EXPECT_EQ(Sorted(found), Sorted(expected));
+        EXPECT_EQ(Sorted(heard), Sorted(directories));
+    }
+}
+#endif
+
+#if !defined(_WIN32)
 // A name read from a directory is a name: a backslash in it is an ordinary
 // character, for the filter as in the path found, and a directory so named
 // is entered under its own name.
@@ -441,6 +698,8 @@ TEST_F(KivXalFileSearch, TheSearchAndThePathObjectShareTheRuleOfAKind) {
     EXPECT_EQ(searched.size(), std::size(cases));
 }
 
+#endif
+
 // The filter is called as it stands: an empty one raises the standard error
 // when the first entry reaches it, in every form, and never in a tree
 // without entries.
@@ -459,6 +718,36 @@ TEST_F(KivXalFileSearch, AnEmptyFilterRaisesAtTheFirstEntry) {
 
 namespace {
 
+#if defined(_WIN32)
+// The \\?\ form of an absolute drive path, which has no length limit.
+std::wstring LongForm(const std::string& iPath) {
+    return L"\\\\?\\" + kivtest::Wide(iPath);
+}
+
+// A chain of iLevels directories named iName below iTop, with one file "f"
+// in each; made through the \\?\ form, so that the chain may be longer
+// than MAX_PATH.
+bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
+    std::string at = iTop;
+    for (int level = 0; level < iLevels; ++level) {
+        if (!kivtest::WriteFile("\\\\?\\" + at + "\\f", "x")) return false;
+        at += "\\" + iName;
+        if (!CreateDirectoryW(LongForm(at).c_str(), nullptr)) return false;
+    }
+    return true;
+}
+
+// Removes what MakeChain made, deepest first: the test support's removal
+// does not reach below MAX_PATH.
+void RemoveChain(const std::string& iTop, const std::string& iName, int iLevels) {
+    std::string deepest = iTop;
+    for (int level = 0; level < iLevels; ++level) deepest += "\\" + iName;
+    for (std::string at = deepest; at.size() > iTop.size(); at.resize(at.size() - iName.size() - 1)) {
+        RemoveDirectoryW(LongForm(at).c_str());
+        DeleteFileW(LongForm(at.substr(0, at.size() - iName.size()) + "f").c_str());
+    }
+}
+#else
 // A chain of iLevels directories named iName below iTop, with one file
 // "f" in each; made relative to the parent's descriptor, so that the chain
 // may go deeper than the longest path the system opens.
@@ -500,9 +789,51 @@ bool LimitDescriptors(rlim_t iCount) {
     const rlimit limit{iCount, iCount};
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
+#endif
+
+// Open descriptors (handles on Windows) of the process.
+int OpenDescriptorCount() {
+#if defined(_WIN32)
+    DWORD count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &count) ? static_cast<int>(count) : -1;
+#else
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir)) ++count;
+        ::closedir(dir);
+    }
+    return count;
+#endif
+}
 
 }  // namespace
 
+#if defined(_WIN32)
+// A tree whose paths are longer than MAX_PATH is searched whole, whether it
+// is given as a drive path or in the \\?\ form; found paths name the files
+// found (through the \\?\ form, which the test opens them with).
+TEST_F(KivXalFileSearch, WindowsPathsOf400CharactersAreSearched) {
+    const std::string name(20, 'n');
+    constexpr int kLevels = 20;
+    ASSERT_TRUE(MakeChain(Root(), name, kLevels));
+    const std::size_t deepest = Root().size() + (name.size() + 1) * (kLevels - 1) + 2;
+    ASSERT_GT(deepest, 400u);
+    for (const std::string& given : {Root(), "\\\\?\\" + Root()}) {
+        SCOPED_TRACE(given);
+        const Names found = Streamed(given);
+        EXPECT_EQ(found, ToNames(Search(given, -1, AcceptAll)));
+        ASSERT_EQ(found.size(), static_cast<std::size_t>(kLevels));
+        std::size_t longest = 0;
+        for (const std::string& path : found) {
+            longest = std::max(longest, path.size());
+            const std::string opened = path.compare(0, 4, "\\\\?\\") == 0 ? path : "\\\\?\\" + path;
+            EXPECT_EQ(kivtest::ReadFile(opened), "x") << path;
+        }
+        EXPECT_EQ(longest, deepest + given.size() - Root().size());
+    }
+    RemoveChain(Root(), name, kLevels);
+}
+#else
 // The search holds no descriptor while it descends: a tree far deeper than
 // the descriptors a process may open is searched whole, one whose paths are
 // longer than the system opens at once included.
@@ -535,6 +866,7 @@ TEST_F(KivXalFileSearch, DeepTreesAreSearchedWhole) {
         EXPECT_TRUE(whole);
     }
 }
+#endif
 
 // A callable that returns false ends the walk there: nothing more is read,
 // asked or handed over, and the streaming form reports the stop.
@@ -567,17 +899,11 @@ TEST_F(KivXalFileSearch, StoppingEndsTheWalkAtOnce) {
 // no descriptor of its own afterwards.
 TEST_F(KivXalFileSearch, ExceptionsPassThroughAndLeakNoDescriptor) {
     ASSERT_TRUE(MakeChain(Root(), "d", 5));
-    const auto descriptors = [] {
-        int count = 0;
-        if (DIR* dir = ::opendir("/proc/self/fd")) {
-            while (::readdir(dir)) ++count;
-            ::closedir(dir);
-        }
-        return count;
-    };
+    const auto descriptors = OpenDescriptorCount;
     const int before = descriptors();
-    const auto throwsDeep = [](const KivUnicodeString& iPath) {
-        if (KivXalFile(iPath).Get(1).FindPosition("/d/d/d", 0) > 0) throw std::runtime_error("deep");
+    const std::string deep = Sep() + "d" + Sep() + "d" + Sep() + "d";
+    const auto throwsDeep = [&deep](const KivUnicodeString& iPath) {
+        if (KivXalFile(iPath).Get(1).FindPosition(deep.c_str(), 0) > 0) throw std::runtime_error("deep");
         return true;
     };
     EXPECT_THROW(KivXalFile::ForEachFileInDirectory(Root().c_str(), AcceptAll, -1, throwsDeep),
@@ -593,6 +919,7 @@ TEST_F(KivXalFileSearch, ExceptionsPassThroughAndLeakNoDescriptor) {
     EXPECT_EQ(descriptors(), before);
 }
 
+#if !defined(_WIN32)
 // A directory the caller may not read contributes nothing and the rest of
 // the tree is searched. The platform's listing test is the opening itself,
 // so the line names it "Not found".
@@ -619,6 +946,7 @@ TEST_F(KivXalFileSearch, AnUnreadableDirectoryIsPassedOver) {
     EXPECT_TRUE(passedOver);
     ::chmod((_tmp / "closed").c_str(), 0755);
 }
+#endif
 
 // A search keeps no state beyond its call: searches on several threads at
 // once each list the whole tree.
@@ -642,6 +970,7 @@ TEST_F(KivXalFileSearch, SearchesOnSeveralThreadsAreIndependent) {
     for (const Names& result : found) EXPECT_EQ(result, expected);
 }
 
+#if !defined(_WIN32)
 // A file system mounted inside itself (a directory bound below itself) shows
 // a directory of the branch under another name: it is not entered, as with
 // a link. Needs the right to mount in a mount namespace of its own.
@@ -673,3 +1002,4 @@ TEST_F(KivXalFileSearch, AFileSystemMountedInsideItselfIsEnteredOnce) {
     if (status == kCannotMount) GTEST_SKIP() << "no right to mount in a namespace of its own";
     EXPECT_EQ(status, 0);
 }
+#endif
