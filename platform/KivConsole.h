@@ -50,18 +50,4 @@ KIVXAL_EXPORT bool KivIsTerminal(KivStandardStream iStream);
 KIVXAL_EXPORT int KivWriteStandard(KivStandardStream iStream, const char* iText, std::size_t iSize,
                                    KivUnicodeString* oReason);
 
-/// Keeps the lines that the library writes on standard output (the search's
-/// messages about directories it cannot read) apart from a program's results:
-///   KivCatchLibraryOutput(true)   => the library's later lines are kept, not written
-///   KivTakeLibraryOutput()        => the lines kept since the last take ("" when
-///                                    none, or when nothing is caught); the catch goes on
-///   KivCatchLibraryOutput(false)  => the library writes on standard output again;
-///                                    lines not taken are dropped
-/// A program's own std::cout is not the library's where each carries its own
-/// C++ runtime (on Windows), so the catch is asked of the library. Not for use
-/// while another thread calls the library.
-KIVXAL_EXPORT void KivCatchLibraryOutput(bool iCatch);
-/// See KivCatchLibraryOutput.
-KIVXAL_EXPORT KivUnicodeString KivTakeLibraryOutput();
-
 #endif

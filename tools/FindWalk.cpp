@@ -3,11 +3,11 @@
 #include "ControlEscape.h"
 #include "ToolOutput.h"
 
-#include "KivConsole.h"
 #include "KivFileSystem.h"
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -18,13 +18,16 @@ KivUnicodeString Join(const KivUnicodeString& iDirectory, const KivUnicodeString
     return ends ? iDirectory + iName : iDirectory + separator + iName;
 }
 
-// Catches what the library writes on standard output while it lives.
-class LibraryOutputCatch {
+// Puts iBuffer in place of std::cout's buffer while it lives.
+class ConsoleSwap {
 public:
-    LibraryOutputCatch() { KivCatchLibraryOutput(true); }
-    ~LibraryOutputCatch() { KivCatchLibraryOutput(false); }
-    LibraryOutputCatch(const LibraryOutputCatch&) = delete;
-    LibraryOutputCatch& operator=(const LibraryOutputCatch&) = delete;
+    explicit ConsoleSwap(std::streambuf* iBuffer) : _kept(std::cout.rdbuf(iBuffer)) {}
+    ~ConsoleSwap() { std::cout.rdbuf(_kept); }
+    ConsoleSwap(const ConsoleSwap&) = delete;
+    ConsoleSwap& operator=(const ConsoleSwap&) = delete;
+
+private:
+    std::streambuf* _kept;
 };
 
 }  // namespace
@@ -33,7 +36,7 @@ FindWalk::FindWalk(const KivUnicodeString* iText, long long iMaxLevels, std::fun
     : _text(iText), _maxLevels(iMaxLevels), _beforeReport(std::move(iBeforeReport)) {}
 
 bool FindWalk::Run(const KivUnicodeString& iTop, const KivXalFile::FoundFile& iFound) {
-    const LibraryOutputCatch libraryOutput;
+    const ConsoleSwap swap(&_console);
     if (Enter(iTop) && !ReadLevel(iFound)) return false;
     while (!_branch.empty()) {
         Level& level = _branch.back();
@@ -89,7 +92,8 @@ bool FindWalk::ReadLevel(const KivXalFile::FoundFile& iFound) {
 // reason comes from opening the directory again (the platform's open leaves
 // the system's error in errno).
 void FindWalk::ReportConsoleLines(const KivUnicodeString& iPath) {
-    if (KivTakeLibraryOutput().GetLengthInBytes() == 0) return;
+    if (_console.str().empty()) return;
+    _console.str(std::string());
     _KivDirectory directory;
     errno = 0;
     const bool opens = KivOpenDirectory(iPath, &directory) == 0;

@@ -4,9 +4,7 @@
 // hands over its files and, through the filter, the names of its
 // subdirectories; the walk then goes down into them one after the other.
 // Directories that cannot be read, and links back to a directory of the
-// branch being walked, are reported on standard error and passed over; what
-// the library writes on standard output about them is caught while the walk
-// runs, so that it never mixes with the results.
+// branch being walked, are reported on standard error and passed over.
 #ifndef FindWalk_h
 #define FindWalk_h
 
@@ -14,6 +12,7 @@
 #include "KivXalFile.h"
 
 #include <functional>
+#include <sstream>
 #include <vector>
 
 class FindWalk {
@@ -54,6 +53,9 @@ private:
     const std::function<void()> _beforeReport;
     std::vector<Level> _branch;
     bool _errors = false;
+    // What the library writes on standard output about a directory it cannot
+    // read: caught here, so that it never mixes with the results.
+    std::stringbuf _console;
 };
 
 #endif
