@@ -50,8 +50,6 @@ bool DecodeOne(const unsigned char* iText, std::size_t iLength, std::size_t* ioA
     return true;
 }
 
-return iCode >= kHighFirst && iCode <= kLowLast;
-}
 bool IsHigh(char32_t iCode) {
     return iCode >= kHighFirst && iCode < kLowFirst;
 }
