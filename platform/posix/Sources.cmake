@@ -2,6 +2,7 @@
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
     KivBuildTarget.cpp
+    KivConsole.cpp
     KivCopyContent.cpp
     KivDirectory.cpp
     KivEnvironment.cpp

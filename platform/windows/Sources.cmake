@@ -2,6 +2,7 @@
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
     KivBuildTarget.cpp
+    KivConsole.cpp
     KivDescriptorTable.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
@@ -10,6 +11,7 @@ set(KIVXAL_OS_SOURCES
     KivLoaderEntry.cpp
     KivMoveByCopy.cpp
     KivPendingCopy.cpp
+    KivProgramArguments.cpp
     KivRandomBytes.cpp
     KivThreadSlot.cpp
     KivWideText.cpp
@@ -24,5 +26,6 @@ set(KIVXAL_OS_HEADERS
     KivScopedHandle.h
     KivWideText.h
 )
-# BCryptGenRandom.
-set(KIVXAL_OS_LIBRARIES bcrypt)
+# The system libraries beyond the compiler's default ones that these call
+# (bcrypt: BCryptGenRandom; shell32: CommandLineToArgvW).
+set(KIVXAL_OS_LIBRARIES bcrypt shell32)
