@@ -6,26 +6,7 @@
 
 #include "KivCollections.h"
 #include "KivExport.h"
-
-#if defined(_WIN32)
-#include <unknwn.h>
-#else
-/// The reference-counted base interface. Only Release is called. Interfaces
-/// are released, never deleted through this type, hence no virtual destructor
-/// (and no warning about it for hosts that ask for one).
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#endif
-struct IUnknown {
-    virtual long QueryInterface(const void* iRiid, void** oObject) = 0;
-    virtual unsigned long AddRef() = 0;
-    virtual unsigned long Release() = 0;
-};
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-#endif
+#include "KivUnknown.h"
 
 /// The collector takes no reference when a pointer is added. A copy lists the
 /// same pointers without references of its own: of two collectors holding the

@@ -1,7 +1,7 @@
 /// @file
-/// Width of an executable file, read from the file's own header (this
-/// platform has no system call that tells it).
+/// Width of an executable file.
 ///
+/// POSIX systems have no call that tells it: the file's own header is read.
 /// The file must be a regular file that starts with "MZ", whose 32-bit
 /// little-endian offset at 0x3C points at "PE\0\0", followed by the 20-byte
 /// COFF header and an optional header of at least two bytes, whose first two
@@ -16,6 +16,18 @@
 ///   truncated DOS, COFF or optional header => KivBinaryNotExamined
 ///   no "MZ", empty, missing, unreadable,
 ///   directory or other non-regular file    => KivBinaryNotExamined
+///
+/// Windows asks GetBinaryTypeW first:
+///
+///   SCS_32BIT_BINARY                       => KivBinary32bit
+///   SCS_64BIT_BINARY                       => KivBinary64bit
+///   any other kind, e.g. SCS_DOS_BINARY
+///   for "MZ" without a whole PE header     => KivBinaryOther
+///   GetBinaryTypeW fails                   => the header, as above
+///
+/// GetBinaryTypeW answers for programs only and fails on every DLL, which
+/// would leave each DLL without a width: the header answers for it, so that a
+/// DLL has the same width on Windows as on POSIX systems.
 #ifndef KivBinaryType_h
 #define KivBinaryType_h
 
@@ -31,7 +43,8 @@ enum KivBinaryType {
 };
 
 /// The width of the executable iPath names; never fails otherwise than
-/// with KivBinaryNotExamined. iPath's 8-bit text is handed to the system unchanged.
+/// with KivBinaryNotExamined. iPath's 8-bit text is handed to the system
+/// unchanged (as UTF-16 on Windows); a path holding a NUL is not examined.
 KIVXAL_EXPORT KivBinaryType KivGetBinaryType(const KivUnicodeString& iPath);
 
 #endif

@@ -579,13 +579,31 @@ std::size_t KivUnicodeString::GetLengthInBytes() const {
     return _ascii || _utf8Valid ? _bytes.size() : EncodedLength(_chars);
 }
 
+namespace {
+
+// Writes iCode as one wide character, or as a UTF-16 pair where wchar_t has
+// 16 bits and iCode is above U+FFFF; returns the position after it.
+wchar_t* PutWide(char32_t iCode, wchar_t* oOut) {
+    if (sizeof(wchar_t) >= sizeof(char32_t) || iCode < 0x10000) {
+        *oOut++ = static_cast<wchar_t>(iCode);
+        return oOut;
+    }
+    iCode -= 0x10000;
+    *oOut++ = static_cast<wchar_t>(0xD800 + (iCode >> 10));
+    *oOut++ = static_cast<wchar_t>(0xDC00 + (iCode & 0x3FF));
+    return oOut;
+}
+
+}  // namespace
+
 int KivUnicodeString::ConvertToWChar(wchar_t* oBuffer) const {
     if (!oBuffer) return -1;
-    VisitChars([&oBuffer](auto iChars) {
-        for (auto code : iChars) *oBuffer++ = static_cast<wchar_t>(Code(code));
+    wchar_t* out = oBuffer;
+    VisitChars([&out](auto iChars) {
+        for (auto code : iChars) out = PutWide(Code(code), out);
     });
-    *oBuffer = L'\0';
-    return GetLengthInChar();
+    *out = L'\0';
+    return static_cast<int>(out - oBuffer);
 }
 
 std::size_t KivUnicodeString::Hash() const {

@@ -187,9 +187,12 @@ public:
     const char* CastToCharPtr() const { return ConvertToChar(); }
     // Byte length of the 8-bit text.
     std::size_t GetLengthInBytes() const;
-    // Writes the characters and a terminating 0 into oBuffer, which holds
-    // at least GetLengthInChar() + 1 wide characters. Returns the length,
-    // -1 for a null oBuffer.
+    // Writes the characters and a terminating 0 into oBuffer; returns the
+    // wide characters written before the 0, -1 for a null oBuffer. Where
+    // wchar_t has 32 bits (Linux) each character is one wide character and
+    // oBuffer holds at least GetLengthInChar() + 1 of them; where it has 16
+    // bits (Windows) the text is UTF-16, a character above U+FFFF taking two,
+    // and oBuffer holds at least 2 * GetLengthInChar() + 1.
     int ConvertToWChar(wchar_t* oBuffer) const;
 
     // Replaces the content by iValue printed with a printf-style format that

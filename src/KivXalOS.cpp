@@ -1,6 +1,7 @@
 #include "KivXalOS.h"
 
 #include "KivEnvironment.h"
+#include "internal/KivBuildTarget.h"
 
 #include <atomic>
 #include <cstring>
@@ -18,16 +19,16 @@ constexpr int sTableSize = 5;
 // Slot 0 is filled on first use; every filler stores the same pointer.
 std::atomic<const KivXalOS*> sCurrent{nullptr};
 
+// Slots 1 to 4; slot 0 is sCurrent.
+const KivXalOS* const sFixed[sTableSize] = {nullptr, &sWindows, &sUnix, &sLinux, &sArm};
+
+// The entry of the operating system the library is built for.
 const KivXalOS* BuildTarget() {
-#if defined(_WIN32)
-    return &sWindows;
-#elif defined(__linux__) && (defined(__arm__) || defined(__aarch64__))
-    return &sArm;
-#elif defined(__linux__)
-    return &sLinux;
-#else
+    const char* name = KivBuildTargetName();
+    for (int index = 1; index < sTableSize; ++index) {
+        if (std::strcmp(sFixed[index]->GetName(), name) == 0) return sFixed[index];
+    }
     return &sUnix;
-#endif
 }
 
 const KivXalOS* CurrentEntry() {
@@ -38,9 +39,6 @@ const KivXalOS* CurrentEntry() {
     }
     return current;
 }
-
-// Slots 1 to 4; slot 0 is sCurrent.
-const KivXalOS* const sFixed[sTableSize] = {nullptr, &sWindows, &sUnix, &sLinux, &sArm};
 
 struct NameCorrection {
     const char* match;

@@ -2,6 +2,9 @@
 
 #include "KivXalLoad.h"
 #include "RynSysTrace.h"
+#include "internal/KivThreadSlot.h"
+
+#include <new>
 
 namespace {
 
@@ -29,7 +32,24 @@ private:
     RynSysTrace* _trace = nullptr;
 };
 
-thread_local KivXalThreadTraceHolder sThreadTrace;
+void DestroyHolder(void* iHolder) {
+    delete static_cast<KivXalThreadTraceHolder*>(iHolder);
+}
+
+// The calling thread's holder, made on its first use; nullptr when it cannot
+// be made. A thread's holder goes when the thread ends; the unloading
+// thread's, at unload.
+const KivXalThreadTraceHolder* ThreadTrace() {
+    static KivThreadSlot sHolders(DestroyHolder);
+    auto* holder = static_cast<KivXalThreadTraceHolder*>(sHolders.Get());
+    if (holder != nullptr) return holder;
+    holder = new (std::nothrow) KivXalThreadTraceHolder;
+    if (holder != nullptr && !sHolders.Set(holder)) {
+        delete holder;
+        holder = nullptr;
+    }
+    return holder;
+}
 
 }  // namespace
 
@@ -37,7 +57,8 @@ bool KivXalLoad::AnnounceOutOfMain(const char* iSetting, const KivUnicodeString&
     KivUnicodeString setting(iSetting);
     KivUnicodeString word("AllowOutOfMain");
     if (setting.ToLower().SearchSubString(word.ToLower(), 0, SearchForward) < 0) return false;
-    const RynSysTrace* trace = sThreadTrace.GetTrace();
+    const KivXalThreadTraceHolder* holder = ThreadTrace();
+    const RynSysTrace* trace = holder != nullptr ? holder->GetTrace() : nullptr;
     if (trace != nullptr && trace->IsActive()) {
         KivUnicodeString message = iPrefix + "Dump when not main thread : On desactive";
         trace->Info("%s", message.ConvertToChar());

@@ -6,12 +6,12 @@
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
+#include "KivConsole.h"
 #include "KivFileSystem.h"
 #include "KivXalBinaryFileInformation.h"
 #include "KivXalFile.h"
 #include "KivXalTraces.h"
 
-#include <unistd.h>
 #include <climits>
 #include <string>
 #include <vector>
@@ -138,7 +138,7 @@ public:
     FoundSink(const FindOptions& iOptions, ToolOutput& ioOut)
         : _out(ioOut), _long(iOptions.longListing), _end(iOptions.end), _row(iOptions.end) {
         // Results on the same terminal as the count: the count's line goes first.
-        if (isatty(STDOUT_FILENO) == 1) _out.SetBeforeWrite([this] { _count.Clear(); });
+        if (KivIsTerminal(KivStandardOutput)) _out.SetBeforeWrite([this] { _count.Clear(); });
     }
     ~FoundSink() {
         _count.Clear();

@@ -1,14 +1,18 @@
 #include "LiveCount.h"
 
-#include <unistd.h>
-#include <cstdio>
+#include "ToolOutput.h"
+
+#include "KivConsole.h"
+
+#include <string>
 
 namespace {
 constexpr auto kRefresh = std::chrono::milliseconds(200);
 constexpr std::size_t kFilesBetweenClockReads = 256;
 }  // namespace
 
-LiveCount::LiveCount() : _enabled(isatty(STDERR_FILENO) == 1), _lastShown(std::chrono::steady_clock::now()) {}
+LiveCount::LiveCount()
+    : _enabled(KivIsTerminal(KivStandardError)), _lastShown(std::chrono::steady_clock::now()) {}
 
 void LiveCount::Add() {
     ++_files;
@@ -16,14 +20,14 @@ void LiveCount::Add() {
     const auto now = std::chrono::steady_clock::now();
     if (now - _lastShown < kRefresh) return;
     _lastShown = now;
-    std::fprintf(stderr, "\rkivxal: %zu files found", _files);
-    std::fflush(stderr);
-    _shown = true;
+    const std::string line = "kivxal: " + std::to_string(_files) + " files found";
+    WriteStandardError("\r" + line);
+    _shownLength = line.size();
 }
 
+// Spaces over the line, which every terminal and console takes.
 void LiveCount::Clear() {
-    if (!_shown) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    _shown = false;
+    if (_shownLength == 0) return;
+    WriteStandardError("\r" + std::string(_shownLength, ' ') + "\r");
+    _shownLength = 0;
 }

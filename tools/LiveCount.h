@@ -22,7 +22,8 @@ public:
 
 private:
     const bool _enabled;
-    bool _shown = false;
+    // The length of the line shown; 0 when none is.
+    std::size_t _shownLength = 0;
     std::size_t _files = 0;
     std::chrono::steady_clock::time_point _lastShown;
 };

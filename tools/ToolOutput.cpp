@@ -2,26 +2,13 @@
 
 #include "ToolCommands.h"
 
-#include <unistd.h>
+#include "KivConsole.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr std::size_t kBlock = 64 * 1024;
-
-// Writes the whole block; the system's error is left in errno on failure.
-bool WriteAll(const char* iBytes, std::size_t iSize) {
-    while (iSize > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, iBytes, iSize);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        iBytes += written;
-        iSize -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 }  // namespace
 
 ToolOutput::ToolOutput() : _buffer(kBlock) {}
@@ -41,22 +28,25 @@ bool ToolOutput::Write(const char* iBytes, std::size_t iSize) {
 bool ToolOutput::Flush() {
     if (_failed || _used == 0) return !_failed;
     if (_beforeWrite) _beforeWrite();
-    errno = 0;
-    if (!WriteAll(_buffer.data(), _used)) {
+    KivUnicodeString reason;
+    if (KivWriteStandard(KivStandardOutput, _buffer.data(), _used, &reason) != 0) {
         _failed = true;
-        Diagnose(std::string("standard output: ") + (errno != 0 ? std::strerror(errno) : "write failed"));
+        Diagnose(std::string("standard output: ") + reason.ConvertToChar());
     }
     _used = 0;
     return !_failed;
 }
 
+void WriteStandardError(const std::string& iText) {
+    KivWriteStandard(KivStandardError, iText.data(), iText.size(), nullptr);
+}
+
 void Diagnose(const std::string& iMessage) {
-    const std::string line = "kivxal: " + iMessage + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    WriteStandardError("kivxal: " + iMessage + "\n");
 }
 
 int UsageError(const std::string& iMessage) {
     Diagnose(iMessage);
-    std::fputs("try 'kivxal --help'\n", stderr);
+    WriteStandardError("try 'kivxal --help'\n");
     return ExitUsage;
 }

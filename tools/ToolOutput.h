@@ -43,6 +43,8 @@ private:
     std::function<void()> _beforeWrite;
 };
 
+// Writes iText on standard error (a failure there has nowhere to be told).
+void WriteStandardError(const std::string& iText);
 // Writes "kivxal: <message>" on standard error.
 void Diagnose(const std::string& iMessage);
 // Diagnoses a usage error, points to the help and returns ExitUsage.

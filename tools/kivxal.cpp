@@ -3,6 +3,7 @@
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
+#include "KivConsole.h"
 #include "KivXalVersion.h"
 
 namespace {
@@ -23,6 +24,7 @@ int RunLine(CommandLine& ioLine, ToolOutput& ioOut) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KivUtf8Arguments(&argc, &argv);
     CommandLine line;
     if (!line.Parse(argc, argv)) return ExitUsage;
     ToolOutput out;

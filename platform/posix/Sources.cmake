@@ -1,6 +1,8 @@
 # The POSIX half of the platform layer (Linux system calls where they help).
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
+    KivBuildTarget.cpp
+    KivConsole.cpp
     KivCopyContent.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
@@ -8,7 +10,8 @@ set(KIVXAL_OS_SOURCES
     KivMoveByCopy.cpp
     KivPendingCopy.cpp
     KivPlacing.cpp
-    KivUuid.cpp
+    KivRandomBytes.cpp
+    KivThreadSlot.cpp
     KivWriteAll.cpp
 )
 set(KIVXAL_OS_HEADERS
@@ -18,3 +21,4 @@ set(KIVXAL_OS_HEADERS
     KivPlacing.h
     KivScopedFd.h
 )
+set(KIVXAL_OS_LIBRARIES)

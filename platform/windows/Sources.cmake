@@ -1,6 +1,8 @@
 # The Windows half of the platform layer, on the wide (...W) Win32 calls.
 set(KIVXAL_OS_SOURCES
     KivBinaryType.cpp
+    KivBuildTarget.cpp
+    KivConsole.cpp
     KivDescriptorTable.cpp
     KivDirectory.cpp
     KivEnvironment.cpp
@@ -9,7 +11,9 @@ set(KIVXAL_OS_SOURCES
     KivLoaderEntry.cpp
     KivMoveByCopy.cpp
     KivPendingCopy.cpp
-    KivUuid.cpp
+    KivProgramArguments.cpp
+    KivRandomBytes.cpp
+    KivThreadSlot.cpp
     KivWideText.cpp
     KivWriteAll.cpp
 )
@@ -22,3 +26,6 @@ set(KIVXAL_OS_HEADERS
     KivScopedHandle.h
     KivWideText.h
 )
+# The system libraries beyond the compiler's default ones that these call
+# (bcrypt: BCryptGenRandom; shell32: CommandLineToArgvW).
+set(KIVXAL_OS_LIBRARIES bcrypt shell32)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdio>
 #include <string>
 
 using kivtest::PeImage;
@@ -71,7 +71,7 @@ TEST(KivXalBinaryFileInformation, CopiesKeepTheAnswerAfterTheFileIsGone) {
     const std::string path = dir / "tool.exe";
     ASSERT_TRUE(kivtest::WriteFile(path, PeImage(kivtest::kPe32PlusMagic)));
     const KivXalBinaryFileInformation original(path.c_str());
-    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
     // The answer was fixed when the object was built.
     ExpectAnswers(original, {true, false, true});
     const KivXalBinaryFileInformation copy(original);

@@ -38,6 +38,15 @@ void RunCases(const std::vector<Case>& iCases) {
     }
 }
 
+#if defined(_WIN32)
+// long has 32 bits on 64-bit Windows.
+constexpr const char* kLongMax = "2147483647";
+constexpr const char* kUnsignedLongMaxHex = "ffffffff";
+#else
+constexpr const char* kLongMax = "9223372036854775807";
+constexpr const char* kUnsignedLongMaxHex = "ffffffffffffffff";
+#endif
+
 TEST(BuildFromNum, PrintsWithFlagsWidthAndPrecision) {
     RunCases({
         Make(42, "%04d", "0042"),
@@ -61,8 +70,8 @@ TEST(BuildFromNum, PrintsWithFlagsWidthAndPrecision) {
         Make(12, "\xC3\xA9 %d \xC3\xA9", "\xC3\xA9 12 \xC3\xA9"),
         Make(LLONG_MIN, "%lld", "-9223372036854775808"),
         Make(ULLONG_MAX, "%llu", "18446744073709551615"),
-        Make(LONG_MAX, "%ld", "9223372036854775807"),
-        Make(ULONG_MAX, "%lx", "ffffffffffffffff"),
+        Make(LONG_MAX, "%ld", kLongMax),
+        Make(ULONG_MAX, "%lx", kUnsignedLongMaxHex),
     });
 }
 

@@ -626,7 +626,12 @@ TEST(KivUnicodeString, ConvertToWChar) {
     const KivUnicodeString text("a\xC3\xA9\xF0\x9F\x98\x80");
     wchar_t buffer[8];
     std::fill(std::begin(buffer), std::end(buffer), L'?');
+#if defined(_WIN32)
+    // UTF-16: the last character is a surrogate pair.
+    EXPECT_EQ(text.ConvertToWChar(buffer), 4);
+#else
     EXPECT_EQ(text.ConvertToWChar(buffer), 3);
+#endif
     EXPECT_EQ(std::wstring(buffer), L"a\u00E9\U0001F600");
     EXPECT_EQ(text.ConvertToWChar(nullptr), -1);
 }

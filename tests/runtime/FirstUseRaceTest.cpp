@@ -17,6 +17,11 @@
 namespace {
 
 constexpr int kThreads = 8;
+#if defined(_WIN32)
+constexpr const char* kOSSeparator = "\\";
+#else
+constexpr const char* kOSSeparator = "/";
+#endif
 
 struct FirstAnswers {
     const KivXalOS* current = nullptr;
@@ -87,7 +92,7 @@ TEST(FirstUseRaceChild, ConcurrentFirstCalls) {
         EXPECT_EQ(answer.classMode, DbgFull);
         // Read before or after the first call finished: empty or the whole text.
         EXPECT_TRUE(answer.options.empty() || answer.options == "Widget,NoErr") << answer.options;
-        EXPECT_EQ(answer.separator, "/");
+        EXPECT_EQ(answer.separator, kOSSeparator);
         EXPECT_EQ(answer.installPath, "/opt/kiv");
         EXPECT_EQ(answer.settingPath, "/home/kiv/settings");
         EXPECT_EQ(answer.tmpDirectory, "/tmp/kiv-race");

@@ -178,4 +178,41 @@ TEST(GetDebugOptions, NoBannerWhenNeverCalled) {
     EXPECT_EQ(child.out.find(kMarker), std::string::npos) << child.out;
 }
 
+#if defined(_WIN32)
+// A program that loads kivxal.dll at run time and frees it: the banner is
+// written by FreeLibrary, before the program goes on.
+TEST(GetDebugOptions, BannerAtFreeLibraryOfTheDll) {
+    struct Row {
+        const char* text;
+        const char* setting;  // KIV_XAL_MULTITHREADING
+        const char* freeOn;   // the free-library program's argument
+        std::string expected;
+    };
+    const std::string modeFull = "mode=5\nfreeing\n";
+    const std::string loadMessage =
+        "[XalThreadTraces] #### XAL_MULTITHREADING : Dump when not main thread : On desactive\n";
+    const Row rows[] = {
+        {"Full", "", "this-thread", modeFull + ExpectedBanner("Full") + "unloaded\n"},
+        {"NoDump", "", "this-thread", "mode=3\nfreeing\nunloaded\n"},
+        // The load message gives the loading thread its trace holder; it does
+        // not keep the DLL loaded, as a thread-local object with a destructor
+        // would until its thread ends.
+        {"Full", "AllowOutOfMain", "this-thread",
+         loadMessage + modeFull + ExpectedBanner("Full") + "unloaded\n"},
+        // Freed on another thread: the loading thread, which holds a holder,
+        // goes on and ends after the library is gone.
+        {"Full", "AllowOutOfMain", "other-thread",
+         loadMessage + modeFull + ExpectedBanner("Full") + "unloaded\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " " + row.setting + " " + row.freeOn);
+        auto child = runtimetest::AsWritten(
+            kivtest::RunChild({KIVXAL_FREE_LIBRARY_PATH, row.freeOn},
+                              {{"KIV_XAL_STAT_COUNTER", row.text}, {"KIV_XAL_MULTITHREADING", row.setting}}));
+        EXPECT_EQ(child.exitCode, 0) << child.err;
+        EXPECT_EQ(child.out, row.expected);
+    }
+}
+#endif
+
 }  // namespace

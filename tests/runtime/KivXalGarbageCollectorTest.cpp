@@ -9,11 +9,20 @@ namespace {
 class CountingUnknown final : public IUnknown {
 public:
     explicit CountingUnknown(std::vector<const CountingUnknown*>& ioJournal) : _journal(ioJournal) {}
+#if defined(_WIN32)
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** oObject) override {
+        *oObject = nullptr;
+        return E_NOINTERFACE;
+    }
+#else
     long QueryInterface(const void*, void** oObject) override {
         *oObject = nullptr;
         return -1;
     }
-    unsigned long AddRef() override { return ++_references; }
+#endif
+    unsigned long AddRef() override {
+        return ++_references;
+    }
     unsigned long Release() override {
         _journal.push_back(this);
         return --_references;

@@ -37,7 +37,9 @@ TEST(KivXalOS, TableSlotsHoldTheFourEntriesWithTheirDirAndParent) {
 }
 
 TEST(KivXalOS, CurrentEntryIsTheBuildPlatform) {
-#if defined(__aarch64__) || defined(__arm__)
+#if defined(_WIN32)
+    EXPECT_EQ(KivXalOS::GetOS(0), KivXalOS::GetOS(1));
+#elif defined(__aarch64__) || defined(__arm__)
     EXPECT_EQ(KivXalOS::GetOS(0), KivXalOS::GetOS(4));
 #else
     EXPECT_EQ(KivXalOS::GetOS(0), KivXalOS::GetOS(3));
@@ -123,7 +125,9 @@ TEST(KivXalOS, CorrectOSNameGivesTheCanonicalFormOrEmpty) {
 }
 
 TEST(KivXalOS, DumpIndentsByAncestryAndMarksTheCurrentEntry) {
-#if defined(__aarch64__) || defined(__arm__)
+#if defined(_WIN32)
+    const char* expected = "WINDOWS   <- [current]\nUNIX\n\tLINUX\n\t\tARM";
+#elif defined(__aarch64__) || defined(__arm__)
     const char* expected = "WINDOWS\nUNIX\n\tLINUX\n\t\tARM   <- [current]";
 #else
     const char* expected = "WINDOWS\nUNIX\n\tLINUX   <- [current]\n\t\tARM";
@@ -135,7 +139,11 @@ TEST(KivXalOS, DumpIndentsByAncestryAndMarksTheCurrentEntry) {
 TEST(KivXalOSChild, ReportCurrentOSDir) {
     SKIP_UNLESS_RUNTIME_CHILD();
     const char* first = KivXalOS::GetCurrentOSDir();
+#if defined(_WIN32)
+    _putenv_s("TolkOS_Runtime", "changed");  // also changes the wide environment the library reads
+#else
     setenv("TolkOS_Runtime", "changed", 1);
+#endif
     const char* second = KivXalOS::GetCurrentOSDir();
     std::printf("first=[%s] second=[%s]\n", first ? first : "(null)", second ? second : "(null)");
 }

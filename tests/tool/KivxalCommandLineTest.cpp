@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 using tooltest::Joined;
 using tooltest::Kivxal;
+using tooltest::Native;
 
 const std::vector<std::string> kCommands = {"find", "path", "devpath", "os", "size"};
 
@@ -96,15 +95,15 @@ TEST(KivxalCommandLineTest, VersionOnEveryCommand) {
 // After "--" every word is an operand, also one that begins with "-".
 TEST(KivxalCommandLineTest, DoubleDashEndsTheOptions) {
     kivtest::TempDir folder;
-    ASSERT_EQ(::mkdir((folder / "-d").c_str(), 0755), 0);
-    ASSERT_TRUE(kivtest::WriteFile(folder / "-d/-l", ""));
+    ASSERT_TRUE(kivtest::MakeDirectory(folder / "-d"));
+    ASSERT_TRUE(kivtest::WriteFile(folder / Native("-d/-l"), ""));
     kivtest::ChildSettings inFolder;
     inFolder.workingDirectory = folder.Path();
     auto result = Kivxal({"find", "--", "-d"}, inFolder);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "-d/-l\n");
+    EXPECT_EQ(result.out, Native("-d/-l\n"));
     result = Kivxal({"find", "-n", "l", "--", "-d"}, inFolder);
-    EXPECT_EQ(result.out, "-d/-l\n");
+    EXPECT_EQ(result.out, Native("-d/-l\n"));
     result = Kivxal({"size", "--", "10240"});
     EXPECT_EQ(result.out, "10 Ko\n");
     result = Kivxal({"--", "size", "1"});
@@ -126,12 +125,36 @@ TEST(KivxalCommandLineTest, OptionsBeforeOrAfterOperandsAndGroupedFlags) {
     }
 }
 
+// Standard output that refuses every write, and the one report of it.
+#if defined(_WIN32)
+// Windows has no full device: a pipe whose reader has gone refuses instead,
+// and the reason is the system's message (in the user's language).
+kivtest::ChildSettings RefusingOutput() {
+    kivtest::ChildSettings closed;
+    closed.brokenPipe = true;
+    return closed;
+}
+void ExpectOneWriteReport(const std::string& iErr) {
+    const std::string lead = "kivxal: standard output: ";
+    EXPECT_EQ(iErr.rfind(lead, 0), 0u) << iErr;
+    EXPECT_GT(iErr.size(), lead.size() + 1) << iErr;
+    EXPECT_EQ(iErr.find('\n'), iErr.size() - 1) << iErr;
+}
+#else
+kivtest::ChildSettings RefusingOutput() {
+    kivtest::ChildSettings full;
+    full.stdoutPath = "/dev/full";
+    return full;
+}
+void ExpectOneWriteReport(const std::string& iErr) {
+    EXPECT_EQ(iErr, "kivxal: standard output: No space left on device\n");
+}
+#endif
+
 // Output that does not reach its file is an error of the run, reported once.
 TEST(KivxalCommandLineTest, WriteErrorsExitOne) {
     kivtest::TempDir folder;
     ASSERT_TRUE(kivtest::WriteFile(folder / "a.txt", ""));
-    kivtest::ChildSettings full;
-    full.stdoutPath = "/dev/full";
     const std::vector<std::vector<std::string>> cases = {{"find", folder.Path()},
                                                          {"find", "-l", folder.Path()},
                                                          {"path", "a/b"},
@@ -143,14 +166,17 @@ TEST(KivxalCommandLineTest, WriteErrorsExitOne) {
                                                          {"--version"}};
     for (const auto& args : cases) {
         SCOPED_TRACE(Joined(args));
-        const auto result = Kivxal(args, full);
+        const auto result = Kivxal(args, RefusingOutput());
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "kivxal: standard output: No space left on device\n");
+        ExpectOneWriteReport(result.err);
     }
 }
 
 // With SIGPIPE ignored, a reader that went away is a write error too.
 TEST(KivxalCommandLineTest, ClosedPipeIsAWriteError) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no SIGPIPE on Windows; WriteErrorsExitOne writes to a closed pipe there";
+#else
     kivtest::TempDir folder;
     ASSERT_TRUE(kivtest::WriteFile(folder / "a.txt", ""));
     kivtest::ChildSettings closed;
@@ -162,6 +188,7 @@ TEST(KivxalCommandLineTest, ClosedPipeIsAWriteError) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "kivxal: standard output: Broken pipe\n");
     }
+#endif
 }
 
 // A long result fails at its first block: one report, and the walk stops.
@@ -169,11 +196,9 @@ TEST(KivxalCommandLineTest, WriteErrorOfALongSearchIsReportedOnce) {
     kivtest::TempDir folder;
     const std::string name(200, 'n');
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(kivtest::WriteFile(folder / (name + std::to_string(i)), ""));
-    kivtest::ChildSettings full;
-    full.stdoutPath = "/dev/full";
-    const auto result = Kivxal({"find", folder.Path()}, full);
+    const auto result = Kivxal({"find", folder.Path()}, RefusingOutput());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "kivxal: standard output: No space left on device\n");
+    ExpectOneWriteReport(result.err);
 }
 
 }  // namespace

@@ -3,42 +3,59 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using tooltest::Joined;
 using tooltest::Kivxal;
+using tooltest::Native;
 using tooltest::Sorted;
 
 // Files at three levels, several subdirectories on the first (a count of
-// directories entered, instead of levels, would miss some), a link to a
-// file, a dangling link, a FIFO and a hard link.
+// directories entered, instead of levels, would miss some), a hard link, a
+// link to a file where the program may make links, and on Linux a dangling
+// link and a FIFO.
 class KivxalFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(_tree.Path().empty());
         for (const char* dir : {"one", "two", "three", "one/deep", "one/deep/deeper"})
-            ASSERT_EQ(::mkdir((_tree / dir).c_str(), 0755), 0);
+            ASSERT_TRUE(kivtest::MakeDirectory(Under(dir)));
         for (const char* file :
              {"a.h", "one/b.h", "two/c.txt", "three/d.h", "one/deep/e.txt", "one/deep/deeper/f.h"})
-            ASSERT_TRUE(kivtest::WriteFile(_tree / file, "x"));
-        ASSERT_TRUE(kivtest::WriteFile(_tree / "big.bin", std::string(20000, 'y')));
-        ASSERT_EQ(::symlink("a.h", (_tree / "link.h").c_str()), 0);
-        ASSERT_EQ(::symlink("missing", (_tree / "dangling.h").c_str()), 0);
-        ASSERT_EQ(::mkfifo((_tree / "fifo.h").c_str(), 0644), 0);
-        ASSERT_EQ(::link((_tree / "a.h").c_str(), (_tree / "two/hard.h").c_str()), 0);
+            ASSERT_TRUE(kivtest::WriteFile(Under(file), "x"));
+        ASSERT_TRUE(kivtest::WriteFile(Under("big.bin"), std::string(20000, 'y')));
+        ASSERT_TRUE(kivtest::MakeHardLink(Under("a.h"), Under("two/hard.h")));
+        // A Windows program may lack the right to make links, and under Wine
+        // its links are not made at all: the tree then has none.
+        _links =
+            kivtest::MakeSymbolicLink("a.h", Under("link.h")) && kivtest::ReadFile(Under("link.h")) == "x";
+#if !defined(_WIN32)
+        ASSERT_TRUE(_links);
+        ASSERT_TRUE(kivtest::MakeSymbolicLink("missing", Under("dangling.h")));
+        ASSERT_EQ(::mkfifo(Under("fifo.h").c_str(), 0644), 0);
+#endif
     }
+    // iName, written with "/", in the tree.
+    std::string Under(const std::string& iName) const {
+        return _tree / Native(iName);
+    }
+    // The paths of iNames in the tree, sorted; link.h only where it was made.
     std::vector<std::string> In(const std::vector<std::string>& iNames) const {
         std::vector<std::string> paths;
-        for (const auto& name : iNames) paths.push_back(_tree / name);
+        for (const auto& name : iNames)
+            if (_links || name != "link.h") paths.push_back(Under(name));
         std::sort(paths.begin(), paths.end());
         return paths;
     }
     kivtest::TempDir _tree;
+    bool _links = false;
 };
 
 TEST_F(KivxalFindTest, ListsEveryRegularFileOnce) {
@@ -81,6 +98,9 @@ TEST_F(KivxalFindTest, LevelsCountEachSubdirectory) {
 
 // -d N gives what find -L DIR -maxdepth N+1 -type f gives.
 TEST_F(KivxalFindTest, LevelsAgreeWithFind) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no find to compare with on Windows (the Linux-side tree test compares with find -L)";
+#else
     if (::access("/usr/bin/find", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/find to compare with";
     for (int levels = 0; levels <= 4; ++levels) {
         SCOPED_TRACE(levels);
@@ -89,16 +109,19 @@ TEST_F(KivxalFindTest, LevelsAgreeWithFind) {
         const auto result = Kivxal({"find", "-d", std::to_string(levels), _tree.Path()});
         EXPECT_EQ(Sorted(result.out), Sorted(expected.out));
     }
+#endif
 }
 
 TEST_F(KivxalFindTest, LongListingShowsSizeKindAndPathInFixedColumns) {
     const auto result = Kivxal({"find", _tree.Path(), "-d", "0", "-l", "-n", "b"});
     EXPECT_EQ(result.exitCode, 0);
     // 20000 bytes are shown in Ko; the kind column is empty for a .bin file.
-    EXPECT_EQ(result.out, "   19 Ko" + std::string(27, ' ') + (_tree / "big.bin") + "\n");
+    EXPECT_EQ(result.out, "   19 Ko" + std::string(27, ' ') + Under("big.bin") + "\n");
     // A link shows the size of what it points to.
-    EXPECT_EQ(Kivxal({"find", _tree.Path(), "-d", "0", "-l", "-n", "link"}).out,
-              "    1  o" + std::string(27, ' ') + (_tree / "link.h") + "\n");
+    if (_links) {
+        EXPECT_EQ(Kivxal({"find", _tree.Path(), "-d", "0", "-l", "-n", "link"}).out,
+                  "    1  o" + std::string(27, ' ') + Under("link.h") + "\n");
+    }
 }
 
 // A PE file: "MZ", the offset of "PE\0\0" at 0x3C, a COFF header that gives
@@ -136,6 +159,9 @@ TEST(KivxalFindKindTest, KindColumnNamesTheExecutableWidth) {
 // Plain output gives names byte for byte; the table escapes control
 // characters so that each file stays one row.
 TEST(KivxalFindNamesTest, ControlCharactersAreEscapedInTheTableOnly) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows file names hold no control characters, and no bytes that are not UTF-8";
+#else
     kivtest::TempDir folder;
     const std::vector<std::string> names = {"new\nline", "tab\there", "esc\x1b[31m", "latin\xe9",
                                             "back\\slash"};
@@ -158,14 +184,40 @@ TEST(KivxalFindNamesTest, ControlCharactersAreEscapedInTheTableOnly) {
     EXPECT_EQ(table.out.find('\t'), std::string::npos);
     EXPECT_EQ(table.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(table.out.find(" \n"), std::string::npos);
+#endif
+}
+
+// Names and a directory operand beyond ASCII reach the library and come out
+// byte for byte (on Windows through the wide command line and file calls).
+TEST(KivxalFindNamesTest, NamesBeyondAsciiComeWhole) {
+    kivtest::TempDir folder;
+    const std::string top = folder / "caf\xc3\xa9 \xe6\x95\xb0\xe6\x8d\xae";  // "café 数据"
+    ASSERT_TRUE(kivtest::MakeDirectory(top));
+    const std::vector<std::string> names = {
+        "\xc3\xa9t\xc3\xa9.txt", "\xe6\x96\x87\xe4\xbb\xb6.h",
+        "smile\xf0\x9f\x98\x80.txt"};  // "été.txt", "文件.h", "smile😀.txt"
+    std::vector<std::string> expected;
+    for (const auto& name : names) {
+        ASSERT_TRUE(kivtest::WriteFile(top + KivXalFile::GetOSDirectorySeparator() + name, ""));
+        expected.push_back(top + KivXalFile::GetOSDirectorySeparator() + name);
+    }
+    std::sort(expected.begin(), expected.end());
+    const auto plain = Kivxal({"find", top});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(Sorted(plain.out), expected);
+    EXPECT_EQ(plain.err, "");
+    // The text selects by characters beyond ASCII too.
+    EXPECT_EQ(Kivxal({"find", "-n", "\xe6\x96\x87", top}).out,
+              top + KivXalFile::GetOSDirectorySeparator() + names[1] + "\n");
 }
 
 TEST_F(KivxalFindTest, NullEndsEveryPath) {
     const auto result = Kivxal({"find", "-0", "-d", "0", _tree.Path()});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.find('\n'), std::string::npos);
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\0'), 3);
     EXPECT_EQ(Sorted(result.out, '\0'), In({"a.h", "big.bin", "link.h"}));
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\0'),
+              static_cast<long>(In({"a.h", "big.bin", "link.h"}).size()));
 }
 
 // Output goes out in blocks: names of every length from 1 to 60 put line
@@ -196,15 +248,18 @@ TEST_F(KivxalFindTest, NothingFoundExitsOne) {
 }
 
 TEST_F(KivxalFindTest, OperandThatIsNoDirectoryExitsTwo) {
-    const struct {
+    struct Case {
         std::string path;
         std::string reason;
-    } cases[] = {{_tree / "missing", "No such file or directory"},
-                 {_tree / "dangling.h", "No such file or directory"},
-                 {_tree / "a.h", "not a directory"},
-                 {_tree / "link.h", "not a directory"},
-                 {_tree / "fifo.h", "not a directory"},
-                 {"/dev/null", "not a directory"}};
+    };
+    std::vector<Case> cases = {{Under("missing"), "No such file or directory"},
+                               {Under("a.h"), "not a directory"}};
+    if (_links) cases.push_back({Under("link.h"), "not a directory"});
+#if !defined(_WIN32)
+    cases.push_back({Under("dangling.h"), "No such file or directory"});
+    cases.push_back({Under("fifo.h"), "not a directory"});
+    cases.push_back({"/dev/null", "not a directory"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const auto result = Kivxal({"find", c.path});
@@ -216,15 +271,42 @@ TEST_F(KivxalFindTest, OperandThatIsNoDirectoryExitsTwo) {
 
 // A link back to an ancestor is reported and passed over, as find -L does.
 TEST_F(KivxalFindTest, LinkToAnAncestorIsALoop) {
-    ASSERT_EQ(::symlink("../..", (_tree / "one/deep/up").c_str()), 0);
+    const bool made = kivtest::MakeSymbolicLink(Native("../.."), Under("one/deep/up"));
+#if defined(_WIN32)
+    if (!made || !_links)
+        GTEST_SKIP()
+            << "this program may not make links here (under Wine none are made): the Linux-side tree "
+               "test has such a loop";
+#else
+    ASSERT_TRUE(made);
+#endif
     const auto result = Kivxal({"find", _tree.Path()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(Sorted(result.out), In({"a.h", "big.bin", "link.h", "one/b.h", "one/deep/e.txt",
                                       "one/deep/deeper/f.h", "three/d.h", "two/c.txt", "two/hard.h"}));
-    EXPECT_EQ(result.err, "kivxal: " + (_tree / "one/deep/up") +
-                              ": file system loop: the same directory as " + _tree.Path() + "\n");
+    EXPECT_EQ(result.err, "kivxal: " + Under("one/deep/up") + ": file system loop: the same directory as " +
+                              _tree.Path() + "\n");
 }
 
+#if defined(_WIN32)
+// The regular files directly in C:\, by the test's own reading.
+std::vector<std::string> RootFiles(const std::string& iPrefix) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAW entry;
+    const HANDLE root = FindFirstFileW(L"C:\\*", &entry);
+    for (bool more = root != INVALID_HANDLE_VALUE; more; more = FindNextFileW(root, &entry) != 0)
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(iPrefix + kivtest::Narrow(entry.cFileName));
+    if (root != INVALID_HANDLE_VALUE) FindClose(root);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+const struct {
+    const char* operand;
+    const char* prefix;
+} kRootCases[] = {{"C:\\", "C:\\"}};
+#else
 // The regular files directly in /, by the test's own reading.
 std::vector<std::string> RootFiles(const std::string& iPrefix) {
     std::vector<std::string> files;
@@ -240,30 +322,41 @@ std::vector<std::string> RootFiles(const std::string& iPrefix) {
     return files;
 }
 
+const struct {
+    const char* operand;
+    const char* prefix;
+} kRootCases[] = {{"/", "/"}, {"//", "/"}, {"/./", "/./"}};
+#endif
+
 TEST(KivxalFindRootTest, RootSpellingsAreSearchedWithAbsolutePaths) {
-    const struct {
-        const char* operand;
-        const char* prefix;
-    } cases[] = {{"/", "/"}, {"//", "/"}, {"/./", "/./"}};
-    for (const auto& c : cases) {
+    for (const auto& c : kRootCases) {
         SCOPED_TRACE(c.operand);
         const auto result = Kivxal({"find", "-d", "0", c.operand});
         const auto expected = RootFiles(c.prefix);
         EXPECT_EQ(result.exitCode, expected.empty() ? 1 : 0);
         EXPECT_EQ(Sorted(result.out), expected);
+        EXPECT_EQ(result.err, "");
     }
 }
 
+#if !defined(_WIN32)
 bool NobodyCanRun(const std::string& iFolder) {
     kivtest::ChildSettings nobody;
     nobody.asNobody = true;
     nobody.workingDirectory = iFolder;
     return Kivxal({"--version"}, nobody).exitCode == 0;
 }
+#endif
+
+// The access rules of the unreadable cases are POSIX permission bits.
+constexpr const char* kNoPermissionBits = "POSIX permission bits and the user nobody: none on Windows";
 
 // An unreadable directory is reported with the system's reason; the rest of
 // the tree is still searched, and the exit code tells of the error.
 TEST_F(KivxalFindTest, UnreadableDirectoryIsReportedAndPassedOver) {
+#if defined(_WIN32)
+    GTEST_SKIP() << kNoPermissionBits;
+#else
     ASSERT_EQ(::chmod(_tree.Path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tree / "one").c_str(), 0), 0);
     kivtest::ChildSettings settings;
@@ -282,9 +375,13 @@ TEST_F(KivxalFindTest, UnreadableDirectoryIsReportedAndPassedOver) {
         EXPECT_EQ(result.err, "kivxal: " + (_tree / "one") + ": Permission denied\n");
     }
     ::chmod((_tree / "one").c_str(), 0755);
+#endif
 }
 
 TEST_F(KivxalFindTest, UnreadableTopDirectoryExitsOne) {
+#if defined(_WIN32)
+    GTEST_SKIP() << kNoPermissionBits;
+#else
     ASSERT_EQ(::chmod(_tree.Path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tree / "two").c_str(), 0111), 0);
     kivtest::ChildSettings settings;
@@ -297,8 +394,25 @@ TEST_F(KivxalFindTest, UnreadableTopDirectoryExitsOne) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "kivxal: " + (_tree / "two") + ": Permission denied\n");
     ::chmod((_tree / "two").c_str(), 0755);
+#endif
 }
 
+#if defined(_WIN32)
+// Nested folders "d" below iTop (an absolute path), made through the long
+// form of their paths, which takes paths of any length; a file "f<level>" at
+// each level of iFiles.
+bool MakeNested(const std::string& iTop, int iLevels, const std::vector<int>& iFiles) {
+    std::string folder = "\\\\?\\" + iTop;
+    for (int level = 1; level <= iLevels; ++level) {
+        folder += "\\d";
+        if (!kivtest::MakeDirectory(folder)) return false;
+        if (std::find(iFiles.begin(), iFiles.end(), level) != iFiles.end() &&
+            !kivtest::WriteFile(folder + "\\f" + std::to_string(level), ""))
+            return false;
+    }
+    return true;
+}
+#else
 // Nested folders "d", made relative to each other (a path of that length
 // could not be made whole); a file "f<level>" at each level of iFiles.
 bool MakeNested(const std::string& iTop, int iLevels, const std::vector<int>& iFiles) {
@@ -319,18 +433,19 @@ bool MakeNested(const std::string& iTop, int iLevels, const std::vector<int>& iF
     if (folder >= 0) ::close(folder);
     return made;
 }
+#endif
 
 std::string Nested(const std::string& iTop, int iLevels) {
     std::string path = iTop;
-    for (int level = 1; level <= iLevels; ++level) path += "/d";
+    for (int level = 1; level <= iLevels; ++level) path += Native("/d");
     return path;
 }
 
 TEST(KivxalFindDeepTest, LevelsCountDeepDown) {
     kivtest::TempDir folder;
     ASSERT_TRUE(MakeNested(folder.Path(), 160, {150, 160}));
-    const std::string f150 = Nested(folder.Path(), 150) + "/f150";
-    const std::string f160 = Nested(folder.Path(), 160) + "/f160";
+    const std::string f150 = Nested(folder.Path(), 150) + Native("/f150");
+    const std::string f160 = Nested(folder.Path(), 160) + Native("/f160");
     EXPECT_EQ(Sorted(Kivxal({"find", folder.Path()}).out),
               (std::vector<std::string>{f160, f150}));  // "d/" sorts before "f"
     EXPECT_EQ(Kivxal({"find", "-d", "150", folder.Path()}).out, f150 + "\n");
@@ -338,13 +453,18 @@ TEST(KivxalFindDeepTest, LevelsCountDeepDown) {
 }
 
 // Past the longest path the system takes in one call, the search goes on
-// (the library opens such directories a piece at a time), as find does.
+// (the library opens such directories a piece at a time), as find does. On
+// Windows the paths, over 4200 characters, go to the system whole in their
+// long form.
 TEST(KivxalFindDeepTest, PathsBeyondTheSystemLimitAreSearched) {
+    if (kivtest::RunningUnderWine())
+        GTEST_SKIP() << "Wine hands each path whole to Linux, whose calls take paths of 4096 bytes at most";
     kivtest::TempDir folder;
     ASSERT_TRUE(MakeNested(folder.Path(), 2100, {10, 2100}));
     const auto result = Kivxal({"find", folder.Path()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, Nested(folder.Path(), 10) + "/f10\n" + Nested(folder.Path(), 2100) + "/f2100\n");
+    EXPECT_EQ(result.out, Nested(folder.Path(), 10) + Native("/f10\n") + Nested(folder.Path(), 2100) +
+                              Native("/f2100\n"));
     EXPECT_EQ(result.err, "");
 }
 

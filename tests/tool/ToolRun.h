@@ -4,16 +4,34 @@
 
 #include "KivTestSupport.h"
 
+#include "KivXalFile.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace tooltest {
 
+// The program: where the build put it, or on Windows beside the test program
+// (the build's path is a Linux one when the test runs under Wine).
+inline std::string ToolPath() {
+#if defined(_WIN32)
+    return kivtest::SelfFolder() + "\\" + KIVXAL_TOOL_NAME;
+#else
+    return KIVXAL_TOOL_PATH;
+#endif
+}
+
 inline kivtest::ChildResult Kivxal(std::vector<std::string> iArgs,
                                    const kivtest::ChildSettings& iSettings = {}) {
-    iArgs.insert(iArgs.begin(), KIVXAL_TOOL_PATH);
+    iArgs.insert(iArgs.begin(), ToolPath());
     return kivtest::RunChildWith(iArgs, iSettings);
+}
+
+// iPath with each "/" made the system's separator.
+inline std::string Native(std::string iPath) {
+    std::replace(iPath.begin(), iPath.end(), '/', KivXalFile::GetOSDirectorySeparator()[0]);
+    return iPath;
 }
 
 // The pieces of iText ended by iEnd, sorted (the walk's order is the system's).

@@ -1,41 +1,13 @@
 #include "KivUuid.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <unistd.h>
+#include "internal/KivRandomBytes.h"
+
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-// Fills iSize bytes from getrandom(2); false when the call is not available.
-bool FillFromGetRandom(unsigned char* oBytes, std::size_t iSize) {
-    std::size_t done = 0;
-    while (done < iSize) {
-        ssize_t got = ::getrandom(oBytes + done, iSize - done, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool FillFromUrandom(unsigned char* oBytes, std::size_t iSize) {
-    int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < iSize) {
-        ssize_t got = ::read(fd, oBytes + done, iSize - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    return done == iSize;
-}
 
 // Last resort when the system offers no random source at all: unique within
 // the process and unlikely to repeat across processes, but not secret. Files
@@ -44,7 +16,7 @@ void FillFromClock(unsigned char* oBytes, std::size_t iSize) {
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t state =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    state ^= static_cast<std::uint64_t>(::getpid()) << 32;
+    state ^= KivProcessIdentifier() << 32;
     state ^= counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
     for (std::size_t i = 0; i < iSize; ++i) {
         state += 0x9E3779B97F4A7C15ull;
@@ -58,8 +30,7 @@ void FillFromClock(unsigned char* oBytes, std::size_t iSize) {
 }  // namespace
 
 KivUuid::KivUuid() {
-    if (!FillFromGetRandom(_bytes, sizeof _bytes) && !FillFromUrandom(_bytes, sizeof _bytes))
-        FillFromClock(_bytes, sizeof _bytes);
+    if (!KivSystemRandomBytes(_bytes, sizeof _bytes)) FillFromClock(_bytes, sizeof _bytes);
     _bytes[6] = static_cast<unsigned char>((_bytes[6] & 0x0F) | 0x40);  // version 4
     _bytes[8] = static_cast<unsigned char>((_bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
 }

@@ -1,0 +1,5 @@
+#include "internal/KivBuildTarget.h"
+
+const char* KivBuildTargetName() {
+    return "WINDOWS";
+}

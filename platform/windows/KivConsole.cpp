@@ -1,0 +1,142 @@
+#include "KivConsole.h"
+
+#include "KivWideText.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Bytes given to one conversion and one console write: large enough that a
+// block of the caller goes out in a few calls, small enough for every console.
+constexpr std::size_t kConsolePiece = 16 * 1024;
+// Bytes given to one WriteFile (its count is a DWORD).
+constexpr std::size_t kFilePiece = std::size_t{1} << 30;
+
+HANDLE HandleOf(KivStandardStream iStream) {
+    if (iStream == KivStandardOutput) return GetStdHandle(STD_OUTPUT_HANDLE);
+    if (iStream == KivStandardError) return GetStdHandle(STD_ERROR_HANDLE);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool IsConsole(HANDLE iHandle) {
+    DWORD mode = 0;
+    return iHandle != INVALID_HANDLE_VALUE && iHandle != nullptr && GetConsoleMode(iHandle, &mode) != 0;
+}
+
+// The system's message for iError, less its line end and final period.
+KivUnicodeString ReasonOf(DWORD iError) {
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        iError, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text = length > 0 ? KivUtf8FromWide(message, length) : std::string();
+    LocalFree(message);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text.empty() ? KivUnicodeString("write failed") : KivUnicodeString(text.c_str());
+}
+
+// The length of iText less a character cut at its end (a lead byte not
+// followed by all its continuation bytes); bytes that are no UTF-8 count whole.
+std::size_t WholeCharacters(const char* iText, std::size_t iSize) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, iSize); ++back) {
+        const auto byte = static_cast<unsigned char>(iText[iSize - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t needed = byte >= 0xF8   ? 1
+                                   : byte >= 0xF0 ? 4
+                                   : byte >= 0xE0 ? 3
+                                   : byte >= 0xC0 ? 2
+                                                  : 1;
+        return needed > back ? iSize - back : iSize;
+    }
+    return iSize;
+}
+
+bool WriteFileWhole(HANDLE iHandle, const char* iText, std::size_t iSize) {
+    while (iSize > 0) {
+        DWORD written = 0;
+        const auto piece = static_cast<DWORD>(std::min(iSize, kFilePiece));
+        if (WriteFile(iHandle, iText, piece, &written, nullptr) == 0) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        iText += written;
+        iSize -= written;
+    }
+    return true;
+}
+
+bool WriteConsoleWhole(HANDLE iHandle, const wchar_t* iText, std::size_t iLength) {
+    while (iLength > 0) {
+        DWORD written = 0;
+        if (WriteConsoleW(iHandle, iText, static_cast<DWORD>(iLength), &written, nullptr) == 0) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        iText += written;
+        iLength -= written;
+    }
+    return true;
+}
+
+// Whole characters of iText (at most kConsolePiece bytes) on the console:
+// the system's conversion shows bytes that are no UTF-8 as U+FFFD.
+bool WriteConsolePiece(HANDLE iHandle, const char* iText, std::size_t iSize) {
+    if (iSize == 0) return true;
+    wchar_t wide[kConsolePiece];
+    const int length = MultiByteToWideChar(CP_UTF8, 0, iText, static_cast<int>(iSize), wide,
+                                           static_cast<int>(kConsolePiece));
+    return length > 0 && WriteConsoleWhole(iHandle, wide, static_cast<std::size_t>(length));
+}
+
+// The bytes of a character cut at the end of the last write, per stream.
+std::string& CutCharacterOf(KivStandardStream iStream) {
+    static std::string cut[2];
+    return cut[iStream == KivStandardOutput ? 0 : 1];
+}
+
+// iText after the cut character of the last write, in pieces that end on
+// whole characters; a character cut at the end waits for the next write.
+bool WriteOnConsole(HANDLE iHandle, KivStandardStream iStream, const char* iText, std::size_t iSize) {
+    std::string& cut = CutCharacterOf(iStream);
+    std::string text = cut + std::string(iText, iSize);
+    cut.clear();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t piece = std::min(text.size() - at, kConsolePiece);
+        const std::size_t whole = WholeCharacters(text.data() + at, piece);
+        if (whole == 0) {
+            cut = text.substr(at);
+            return true;
+        }
+        if (!WriteConsolePiece(iHandle, text.data() + at, whole)) return false;
+        at += whole;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool KivIsTerminal(KivStandardStream iStream) {
+    return IsConsole(HandleOf(iStream));
+}
+
+int KivWriteStandard(KivStandardStream iStream, const char* iText, std::size_t iSize,
+                     KivUnicodeString* oReason) {
+    const HANDLE handle = HandleOf(iStream);
+    bool done = false;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+        SetLastError(ERROR_INVALID_HANDLE);
+    else
+        done = IsConsole(handle) ? WriteOnConsole(handle, iStream, iText, iSize)
+                                 : WriteFileWhole(handle, iText, iSize);
+    if (done) return 0;
+    if (oReason != nullptr) *oReason = ReasonOf(GetLastError());
+    return -1;
+}

@@ -1,0 +1,98 @@
+// kivxal find on Windows: a tree that Linux made, seen through Wine's Z:
+// drive, and the executables of the system's folder.
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+
+namespace {
+
+using tooltest::Kivxal;
+using tooltest::Native;
+using tooltest::Sorted;
+
+#if defined(KIVXAL_LINUX_TREE)
+// What Wine shows of a Linux path: the drive Z: is Linux's root.
+std::string OnDriveZ(const std::string& iLinuxPath) {
+    return "Z:" + Native(iLinuxPath);
+}
+#endif
+
+// The cross build makes, on the Linux side, a tree with a link to a file, a
+// link to a directory beside, a dangling link, a link up to an ancestor and a
+// hard link, and lists its regular files with find -L. Through Wine's Z:
+// drive the program lists the same files, level by level, and reports the
+// same loop.
+TEST(KivxalWindowsFindTest, TreeOfTheLinuxSideListsWhatFindLListed) {
+#if !defined(KIVXAL_LINUX_TREE)
+    GTEST_SKIP() << "the tree is made by the Linux side of a cross build";
+#else
+    if (!kivtest::RunningUnderWine()) GTEST_SKIP() << "the Linux side's tree is seen through Wine only";
+    const std::string top = OnDriveZ(KIVXAL_LINUX_TREE);
+    const std::string listed = kivtest::ReadFile(top + ".find");
+    ASSERT_FALSE(listed.empty()) << "the build makes " << top << ".find";
+    // Each path with the levels below the top it lies at.
+    std::vector<std::pair<std::string, long>> files;
+    for (const auto& path : Sorted(listed, '\0'))
+        files.emplace_back(top + Native("/" + path), std::count(path.begin(), path.end(), '/'));
+    for (const long levels : {-1L, 0L, 1L, 2L}) {
+        SCOPED_TRACE(levels);
+        std::vector<std::string> expected;
+        for (const auto& [path, level] : files)
+            if (levels < 0 || level <= levels) expected.push_back(path);
+        std::sort(expected.begin(), expected.end());
+        const auto result =
+            levels < 0 ? Kivxal({"find", top}) : Kivxal({"find", "-d", std::to_string(levels), top});
+        EXPECT_EQ(Sorted(result.out), expected);
+        if (levels < 0) {
+            EXPECT_EQ(result.exitCode, 1);  // the loop is an error of the run, as for find
+            EXPECT_EQ(result.err, "kivxal: " + top + Native("/one/deep/up") +
+                                      ": file system loop: the same directory as " + top + "\n");
+        }
+    }
+#endif
+}
+
+// The rows of the files of iFolder (recursively) that iKind names.
+std::vector<std::string> RowsOfKind(const std::string& iFolder, const std::string& iKind) {
+    const auto result = Kivxal({"find", "-l", iFolder});
+    std::vector<std::string> rows;
+    for (const auto& row : Sorted(result.out))
+        if (row.find(" " + iKind + " ") != std::string::npos) rows.push_back(row);
+    return rows;
+}
+
+bool EndsWithNoCase(const std::string& iText, const std::string& iEnd) {
+    return iText.size() >= iEnd.size() &&
+           _stricmp(iText.c_str() + iText.size() - iEnd.size(), iEnd.c_str()) == 0;
+}
+
+// The system's own 64-bit programs and libraries.
+TEST(KivxalWindowsFindTest, SystemFolderHoldsSixtyFourBitExecutables) {
+    const auto rows = RowsOfKind("C:\\windows", "64-bit Windows executable");
+    for (const char* file : {"\\notepad.exe", "\\system32\\kernel32.dll", "\\system32\\notepad.exe"}) {
+        SCOPED_TRACE(file);
+        EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                               [file](const std::string& iRow) {
+                                   return EndsWithNoCase(iRow, std::string(" C:\\windows") + file);
+                               }),
+                  rows.end());
+    }
+}
+
+// The 32-bit programs and libraries are in syswow64, which Wine fills only
+// with its 32-bit part installed.
+TEST(KivxalWindowsFindTest, SystemFolderHoldsThirtyTwoBitExecutables) {
+    const auto rows = RowsOfKind("C:\\windows", "32-bit Windows executable");
+    if (rows.empty() && kivtest::RunningUnderWine() && Kivxal({"find", "C:\\windows\\syswow64"}).out.empty())
+        GTEST_SKIP() << "this Wine has no 32-bit part (wine32): its syswow64 holds no files";
+    EXPECT_NE(std::find_if(
+                  rows.begin(), rows.end(),
+                  [](const std::string& iRow) { return EndsWithNoCase(iRow, "\\syswow64\\kernel32.dll"); }),
+              rows.end());
+}
+
+}  // namespace
+
+#endif
