@@ -30,6 +30,10 @@ std::map<std::string, std::string> RunReport(const std::map<std::string, std::st
     std::map<std::string, std::string> values;
     std::istringstream lines(child.out);
     for (std::string line; std::getline(lines, line);) {
+#if defined(_WIN32)
+        // The child's standard output is in text mode: each line ends with "\r\n".
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+#endif
         if (line.rfind("KIVXAL ", 0) != 0) continue;
         const std::size_t equal = line.find('=');
         values[line.substr(7, equal - 7)] = line.substr(equal + 1);
