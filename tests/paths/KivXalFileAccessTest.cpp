@@ -87,7 +87,7 @@ unsigned long LinkCount(const std::string& iPath) {
 // when it was made.
 std::string NoSymbolicLink(const std::string& iTarget, const std::string& iLink) {
     if (kivtest::RunningUnderWine()) return "Wine's CreateSymbolicLinkW reports success but makes no link";
-    if (kivtest::MakeSymbolicLink(iTarget, iLink) && IsLink(iLink)) return std::string();
+    if (kivtest::MakeSymbolicLink(iTarget, iLink)) return std::string();
 #if defined(_WIN32)
     return "symbolic links need the privilege to create them or developer mode";
 #else
