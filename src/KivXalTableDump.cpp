@@ -3,8 +3,10 @@
 #include "KivCheck.h"
 #include "KivXalRowText.h"
 #include "KivXalTraces.h"
+#include "internal/KivThreadSlot.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -128,11 +130,27 @@ int LongestRow(const KivUnicodeString& iText) {
     }
 }
 
+void DestroyFallback(void* iColumn) {
+    delete static_cast<KivUnicodeString*>(iColumn);
+}
+
 // One per thread: tables used on different threads share nothing, so one
-// thread writing into its fallback never races another's GetColumn.
+// thread writing into its fallback never races another's GetColumn. It is
+// kept in a thread slot, not a thread_local object, so that a Windows host
+// can still unload the library; only when the slot cannot take it is a
+// thread_local object used (which keeps the library loaded).
 KivUnicodeString& FallbackColumn() {
-    thread_local KivUnicodeString fallback;
-    return fallback;
+    static KivThreadSlot slot(DestroyFallback);
+    auto* column = static_cast<KivUnicodeString*>(slot.Get());
+    if (column == nullptr) {
+        column = new (std::nothrow) KivUnicodeString;
+        if (column == nullptr || !slot.Set(column)) {
+            delete column;
+            thread_local KivUnicodeString ownFallback;
+            return ownFallback;
+        }
+    }
+    return *column;
 }
 
 }  // namespace

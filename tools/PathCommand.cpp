@@ -58,8 +58,9 @@ int RunPath(CommandLine& ioLine, ToolOutput& ioOut) {
         const KivXalFile path(operands[i]);
         KivXalFile normalised(path);
         const KivXalFile::KivXalFileDesc kind = normalised.Normalize();
-        AddRow(table, {path.Get(1), path.Get(2), path.Get(4), path.GetDirSeparator(), normalised.Get(7),
-                       KindName(kind)});
+        AddRow(table, {path.Get(KivXalFile::Dir), path.Get(KivXalFile::File), path.Get(KivXalFile::Ext),
+                       path.GetDirSeparator(),
+                       normalised.Get(KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext), KindName(kind)});
     }
     WriteTable(table, ioOut);
     return ExitDone;
