@@ -100,6 +100,9 @@ KivXalFile::KivXalFileDesc KindOf(const KivUnicodeString& iPath, KivXalFile::Kiv
 }
 
 // Component masks.
+// The inode of an entry whose directory lists none.
+constexpr unsigned long long kInodeNotListed = 0;
+
 constexpr int kWholePath = KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext;
 constexpr int kDirAndName = KivXalFile::Dir | KivXalFile::File;
 
@@ -782,6 +785,9 @@ void KivXalFile::DirectorySearch::Report(const char* iLabel) const {
 // name can repeat one of the branch only where its listed identity does (a
 // file system mounted inside itself), and the system then decides.
 bool KivXalFile::DirectorySearch::IsOnBranch(Level& ioLevel) {
+    // Without a listed inode (Windows) only a link can repeat the branch, and
+    // a link's identity is known.
+    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed) return false;
     for (Level& open : _branch) {
         if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
         if (Identify(open) && Identify(ioLevel) && open.real == ioLevel.real) return true;
@@ -798,7 +804,9 @@ bool KivXalFile::DirectorySearch::RepeatsTheBranch(const KivDirectoryEntries& iE
     bool suspect = false;
     for (std::size_t i = 0; i < iEntries.Size() && !suspect; ++i) {
         KivEntryIdentity target;
-        if (iEntries.Kind(i) != KivEntryDirectory || iEntries.TargetIdentity(i, &target)) continue;
+        if (iEntries.Kind(i) != KivEntryDirectory || iEntries.Inode(i) == kInodeNotListed ||
+            iEntries.TargetIdentity(i, &target))
+            continue;
         const KivEntryIdentity listed{ioLevel.listed.device, iEntries.Inode(i)};
         suspect = listed == ioLevel.listed ||
                   std::any_of(_branch.begin(), _branch.end(),
