@@ -29,7 +29,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 bool EndsWithSeparator(const std::string& iPath) {
     const char last = iPath.back();
-    return last == '\\' || last == '/' || last == ':';
+    // "C:" names the drive's current folder; "\\?\C:" needs its separator.
+    return last == '\\' || last == '/' || (last == ':' && iPath.size() == 2);
 }
 
 // The 8-bit path of iName in the directory iPath ("C:" stays drive-relative).

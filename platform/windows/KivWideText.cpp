@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwctype>
 
 namespace {
 
@@ -95,6 +96,13 @@ bool IsDevicePath(const std::wstring& iPath) {
            (iPath[2] == L'?' || iPath[2] == L'.') && IsSeparator(iPath[3]);
 }
 
+// \\?\C: alone, which the system takes for the volume itself, not its root
+// folder (a path object keeps no separator at the end of \\?\C:\).
+bool IsDrivesDevicePath(const std::wstring& iPath) {
+    return iPath.size() == 6 && IsDevicePath(iPath) && iPath[2] == L'?' && iswalpha(iPath[4]) &&
+           iPath[5] == L':';
+}
+
 // The full path of iPath (relative paths taken from the current directory).
 bool FullPath(const std::wstring& iPath, std::wstring* oFull) {
     DWORD size = GetFullPathNameW(iPath.c_str(), 0, nullptr, nullptr);
@@ -154,6 +162,7 @@ std::string KivUtf8FromWide(const std::wstring& iWide) {
 bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide) {
     if (iPath == nullptr || std::memchr(iPath, '\0', iLength) != nullptr) return false;
     if (!KivWideFromUtf8(iPath, iLength, oWide)) return false;
+    if (IsDrivesDevicePath(*oWide)) oWide->push_back(L'\\');
     if (oWide->size() < kClassicPathLimit || IsDevicePath(*oWide)) return true;
     std::wstring full;
     if (!FullPath(*oWide, &full)) return false;

@@ -32,6 +32,7 @@ std::string KivUtf8FromWide(const std::wstring& iWide);
 //   "C:/a/<300 chars>"        => L"\\\\?\\C:\\a\\<300 chars>"
 //   "\\\\srv\\share\\<300>"   => L"\\\\?\\UNC\\srv\\share\\<300>"
 //   "\\\\?\\C:\\x"            => unchanged
+//   "\\\\?\\C:"               => L"\\\\?\\C:\\" (the drive's root folder, not the volume)
 bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide);
 bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide);
 

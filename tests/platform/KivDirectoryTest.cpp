@@ -596,6 +596,27 @@ TEST_F(KivDirectory, WindowsPathsOfEveryFormAreRead) {
     RemoveLongPath(_dir.Path(), longPath);
 }
 
+// A drive's root is one folder in each spelling. "\\?\C:" is what a path
+// object keeps of "\\?\C:\" (no separator at the end), and for the system it
+// names the volume, not its root folder: it must still be read as the root.
+TEST_F(KivDirectory, WindowsDriveRootsAreReadInEverySpelling) {
+    const std::string drive = _dir.Path().substr(0, 2);
+    const KivEntryIdentity root = IdentityOf(drive + "\\");
+    const std::string spellings[] = {drive + "\\", drive + "/", "\\\\?\\" + drive + "\\", "\\\\?\\" + drive};
+    for (const std::string& path : spellings) {
+        SCOPED_TRACE(path);
+        KivDirectoryEntries entries;
+        ASSERT_EQ(KivReadWholeDirectory(path.c_str(), path.size(), &entries), 0);
+        EXPECT_GT(entries.Size(), 0u);
+        KivEntryIdentity identity;
+        ASSERT_EQ(KivIdentifyDirectory(path.c_str(), path.size(), &identity), 0);
+        EXPECT_EQ(identity, root);
+        KivListValKivUnicodeString unused;
+        EXPECT_EQ(KivListDirectory(path.c_str(), &unused), 0);
+        EXPECT_EQ(KivEntryKindOfPath(path.c_str()), KivEntryDirectory);
+    }
+}
+
 // A name that is not valid UTF-16 (a lone surrogate) comes back as WTF-8,
 // and that text names the same directory again.
 TEST_F(KivDirectory, WindowsLoneSurrogateNamesComeBackAsWtf8) {
