@@ -4,7 +4,6 @@
 // file index.
 #include "KivDirectory.h"
 
-#include "KivScopedFind.h"
 #include "KivScopedHandle.h"
 #include "KivWideText.h"
 #include "internal/KivSystemPath.h"

@@ -22,7 +22,6 @@ set(KIVXAL_OS_HEADERS
     KivFileInfo.h
     KivMoveByCopy.h
     KivPendingCopy.h
-    KivScopedFind.h
     KivScopedHandle.h
     KivWideText.h
 )
