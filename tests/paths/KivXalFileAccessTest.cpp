@@ -86,7 +86,6 @@ unsigned long LinkCount(const std::string& iPath) {
 // Makes the symbolic link iLink to iTarget; why it cannot be had, or empty
 // when it was made.
 std::string NoSymbolicLink(const std::string& iTarget, const std::string& iLink) {
-    if (kivtest::RunningUnderWine()) return "Wine's CreateSymbolicLinkW reports success but makes no link";
     if (kivtest::MakeSymbolicLink(iTarget, iLink)) return std::string();
 #if defined(_WIN32)
     return "symbolic links need the privilege to create them or developer mode";
@@ -306,6 +305,8 @@ TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
 TEST_F(KivXalFileAccess, ALinkAndItsFileAreTheSamePath) {
     ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));
     ASSERT_TRUE(kivtest::MakeHardLink(Path("a"), Path("ha")));
+    if (kivtest::RunningUnderWine())
+        GTEST_SKIP() << "Wine shows a Unix link to a file as the file itself, never as a link";
     const std::string noLink = NoSymbolicLink("a", Path("la"));
     if (!noLink.empty()) GTEST_SKIP() << noLink;
     ExpectNoTransfer(
@@ -317,6 +318,8 @@ TEST_F(KivXalFileAccess, ALinkAndItsFileAreTheSamePath) {
 // test does not see it, yet it is neither replaced nor followed.
 TEST_F(KivXalFileAccess, WithoutOverwriteADanglingLinkIsNotReplaced) {
     ASSERT_TRUE(kivtest::WriteFile(Path("src"), "new"));
+    if (kivtest::RunningUnderWine())
+        GTEST_SKIP() << "Wine shows no dangling Unix link: to a Windows program its name is free";
     const std::string noLink = NoSymbolicLink("gone", Path("dst"));
     if (!noLink.empty()) GTEST_SKIP() << noLink;
     for (bool move : {false, true}) {

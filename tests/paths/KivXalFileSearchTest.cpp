@@ -133,55 +133,6 @@ Names Listed(const std::string& iDirectory) {
     return names;
 }
 
-// The Unix path of a Windows path, as Wine maps it.
-std::string UnixPathUnderWine(const std::string& iPath) {
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char* path = toUnix != nullptr ? toUnix(kivtest::Wide(iPath).c_str()) : nullptr;
-    if (path == nullptr) return std::string();
-    std::string text = path;
-    HeapFree(GetProcessHeap(), 0, path);
-    return text;
-}
-
-bool Exists(const std::string& iPath) {
-    return GetFileAttributesW(kivtest::Wide(iPath).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Runs the Unix program iArgv[0] of /bin through Wine's Z: drive until
-// iDone holds: a Unix process gives no handle to wait on.
-bool RunUnixUnderWine(const std::vector<std::string>& iArgv, const std::function<bool()>& iDone) {
-    const std::wstring program = L"Z:\\bin\\" + kivtest::Wide(iArgv[0]);
-    std::wstring command = kivtest::CommandLineOf(iArgv);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    for (int wait = 0; wait < 200 && !iDone(); ++wait) Sleep(50);
-    return iDone();
-}
-
-// Wine's CreateSymbolicLinkW reports success and makes nothing: under Wine
-// the link is a Unix one, made by ln, which Wine lists as a directory with a
-// reparse point. Wine removes no Unix link either: rm does.
-bool MakeUnixLinkUnderWine(const std::string& iTarget, const std::string& iLink) {
-    std::string target = iTarget.size() > 1 && iTarget[1] == ':' ? UnixPathUnderWine(iTarget) : iTarget;
-    std::replace(target.begin(), target.end(), '\\', '/');
-    const std::string link = UnixPathUnderWine(iLink);
-    return !target.empty() && !link.empty() &&
-           RunUnixUnderWine({"ln", "-s", target, link}, [&] { return Exists(iLink); });
-}
-
-bool RemoveUnixLinkUnderWine(const std::string& iLink) {
-    const std::string link = UnixPathUnderWine(iLink);
-    return !link.empty() && RunUnixUnderWine({"rm", link}, [&] { return !Exists(iLink); });
-}
-
 #else
 // The entries of a directory in the order the system delivers them.
 Names Listed(const std::string& iDirectory) {
@@ -243,22 +194,8 @@ protected:
     const std::string& Root() const { return _tmp.Path(); }
     // A symbolic link iName (below the root) to the directory iTarget.
     void DirLink(const std::string& iTarget, const std::string& iName) {
-#if defined(_WIN32)
-        const std::string link = _tmp / iName;
-        if (kivtest::MakeSymbolicLink(iTarget, link) && Exists(link)) return;
-        ASSERT_TRUE(kivtest::RunningUnderWine()) << "no link " << iName;
-        ASSERT_TRUE(MakeUnixLinkUnderWine(iTarget, link)) << iName;
-        _unixLinks.push_back(link);
-#else
-        ASSERT_EQ(::symlink(iTarget.c_str(), (_tmp / iName).c_str()), 0) << iName;
-#endif
+        ASSERT_TRUE(kivtest::MakeSymbolicLink(iTarget, _tmp / iName)) << iName;
     }
-#if defined(_WIN32)
-    void TearDown() override {
-        for (const std::string& link : _unixLinks) EXPECT_TRUE(RemoveUnixLinkUnderWine(link)) << link;
-    }
-    std::vector<std::string> _unixLinks;
-#endif
     // The found path of iRelative ('/' between its names) below the root.
     std::string Below(std::string iRelative) const {
         for (std::size_t at = 0; (at = iRelative.find('/', at)) != std::string::npos; at += Sep().size())

@@ -48,13 +48,6 @@ KivEntryIdentity IdentityOf(const std::wstring& iPath) {
 KivEntryIdentity IdentityOf(const std::string& iPath) {
     return IdentityOf(kivtest::Wide(iPath));
 }
-
-// A symbolic link iLink to iTarget that exists once made: Wine's
-// CreateSymbolicLinkW reports success and makes nothing.
-bool MakeLink(const std::string& iTarget, const std::string& iLink) {
-    return kivtest::MakeSymbolicLink(iTarget, iLink) &&
-           GetFileAttributesW(kivtest::Wide(iLink).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 #else
 int OpenDescriptorCount() {
     int count = 0;
@@ -71,20 +64,7 @@ KivEntryIdentity IdentityOf(const std::string& iPath) {
     return KivEntryIdentity{static_cast<unsigned long long>(status.st_dev),
                             static_cast<unsigned long long>(status.st_ino)};
 }
-
-bool MakeLink(const std::string& iTarget, const std::string& iLink) {
-    return kivtest::MakeSymbolicLink(iTarget, iLink);
-}
 #endif
-
-// Makes a symbolic link or skips the test where only Wine cannot.
-#define MAKE_LINK_OR_SKIP(target, link)                                                     \
-    do {                                                                                    \
-        if (!MakeLink(target, link)) {                                                      \
-            ASSERT_TRUE(kivtest::RunningUnderWine()) << "no link " << (link);               \
-            GTEST_SKIP() << "Wine's CreateSymbolicLinkW reports success but makes no link"; \
-        }                                                                                   \
-    } while (0)
 
 // Reads a whole listing; the kind of each name, and the ending call's result.
 std::map<std::string, KivEntryKind> ReadAll(_KivDirectory& ioDirectory, int* oLastResult = nullptr) {
@@ -221,7 +201,7 @@ TEST_F(KivDirectory, IdentityIsThatOfTheOpenDirectory) {
     ReadAll(directory);
     EXPECT_FALSE(directory.GetIdentity(&device, &inode));
     // Through a link the identity is that of the directory it leads to.
-    MAKE_LINK_OR_SKIP(_dir / "sub", _dir / "to-sub");
+    ASSERT_TRUE(kivtest::MakeSymbolicLink(_dir / "sub", _dir / "to-sub")) << _dir / "to-sub";
     ASSERT_EQ(KivOpenDirectory((_dir / "to-sub").c_str(), &directory), 0);
     ASSERT_TRUE(directory.GetIdentity(&device, &inode));
     EXPECT_EQ(KivEntryIdentity({device, inode}), sub);
@@ -415,8 +395,8 @@ TEST_F(KivDirectory, KindOfPathFollowsLinks) {
     }
     const std::string withNul = _dir.Path() + std::string(1, '\0') + "x";
     EXPECT_EQ(KivEntryKindOfPath(KivUnicodeString(withNul.data(), withNul.size())), KivEntryUnknown);
-    MAKE_LINK_OR_SKIP(_dir / "sub", _dir / "to-sub");
-    MAKE_LINK_OR_SKIP(_dir / "nowhere", _dir / "dangling");
+    ASSERT_TRUE(kivtest::MakeSymbolicLink(_dir / "sub", _dir / "to-sub")) << _dir / "to-sub";
+    ASSERT_TRUE(kivtest::MakeSymbolicLink(_dir / "nowhere", _dir / "dangling")) << _dir / "dangling";
     EXPECT_EQ(KivEntryKindOfPath((_dir / "to-sub").c_str()), KivEntryDirectory);
     EXPECT_EQ(KivEntryKindOfPath((_dir / "dangling").c_str()), KivEntryUnknown);
 }
@@ -455,12 +435,18 @@ TEST_F(KivDirectory, WindowsWholeReadingTellsKindsAndIdentities) {
     const std::string file = _dir / "file.txt";
     EXPECT_EQ(KivIdentifyDirectory(file.c_str(), file.size(), &identity), -1);
 
-    MAKE_LINK_OR_SKIP(sub, _dir / "link-to-sub");
-    MAKE_LINK_OR_SKIP(file, _dir / "link-to-file");
-    MAKE_LINK_OR_SKIP(_dir / "nowhere", _dir / "dangling");
+    ASSERT_TRUE(kivtest::MakeSymbolicLink(sub, _dir / "link-to-sub")) << _dir / "link-to-sub";
     expected["link-to-sub"] = KivEntryDirectory;
-    expected["link-to-file"] = KivEntryRegular;
-    expected["dangling"] = KivEntryOther;
+    std::map<std::string, KivEntryIdentity> expectedTargets = {{"link-to-sub", IdentityOf(sub)}};
+    // Wine shows a Unix link to a file as the file itself, and no dangling one.
+    const bool fileLinksSeen = !kivtest::RunningUnderWine();
+    if (fileLinksSeen) {
+        ASSERT_TRUE(kivtest::MakeSymbolicLink(file, _dir / "link-to-file")) << _dir / "link-to-file";
+        ASSERT_TRUE(kivtest::MakeSymbolicLink(_dir / "nowhere", _dir / "dangling")) << _dir / "dangling";
+        expected["link-to-file"] = KivEntryRegular;
+        expected["dangling"] = KivEntryOther;
+        expectedTargets["link-to-file"] = IdentityOf(file);
+    }
     ASSERT_EQ(KivReadWholeDirectory(_dir.Path().c_str(), _dir.Path().size(), &entries), 0);
     EXPECT_EQ(KindsOf(entries), expected);
     std::map<std::string, KivEntryIdentity> targets;
@@ -468,8 +454,6 @@ TEST_F(KivDirectory, WindowsWholeReadingTellsKindsAndIdentities) {
         KivEntryIdentity target;
         if (entries.TargetIdentity(i, &target)) targets[entries.Name(i)] = target;
     }
-    const std::map<std::string, KivEntryIdentity> expectedTargets = {{"link-to-sub", IdentityOf(sub)},
-                                                                     {"link-to-file", IdentityOf(file)}};
     EXPECT_EQ(targets, expectedTargets);
     const std::string link = _dir / "link-to-sub";
     EXPECT_EQ(KivIdentifyDirectory(link.c_str(), link.size(), &identity), 0);
@@ -480,6 +464,9 @@ TEST_F(KivDirectory, WindowsWholeReadingTellsKindsAndIdentities) {
     const std::map<std::string, KivEntryKind> listed = ReadAll(directory);
     EXPECT_EQ(listed.at("link-to-sub"), KivEntryUnknown);
     EXPECT_EQ(listed.at("sub"), KivEntryDirectory);
+    if (!fileLinksSeen)
+        GTEST_SKIP() << "Wine shows a Unix link to a file as the file itself and no dangling link: the cases "
+                        "with those did not run";
 }
 
 // Makes the directory iLink a junction to the directory iTarget (both

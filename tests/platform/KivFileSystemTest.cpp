@@ -46,10 +46,10 @@ std::string RandomBytes(std::size_t iSize) {
 }
 
 // Symbolic links can be made: always on POSIX; on Windows only with the
-// privilege or developer mode, and Wine 8 reports them made but makes none.
+// privilege or developer mode.
 bool LinksCanBeMade() {
     const TempDir probe;
-    return MakeSymbolicLink("gone", probe / "link") && Exists(probe / "link");
+    return MakeSymbolicLink("gone", probe / "link");
 }
 constexpr const char* kNoLinks = "symbolic links cannot be made here";
 
@@ -615,10 +615,13 @@ TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
         {"replace, directory", Occupant::Directory, KivReplaceTarget, false},
     };
     const bool links = LinksCanBeMade();
+    // Wine shows no dangling Unix link: to it the target is free.
+    const bool danglingSeen = !kivtest::RunningUnderWine();
     for (bool rename : {false, true}) {
         for (const Case& c : cases) {
             const bool link = c.occupant == Occupant::DanglingLink || c.occupant == Occupant::LinkToFile;
             if (link && !links) continue;
+            if (c.occupant == Occupant::DanglingLink && c.mode == KivKeepTarget && !danglingSeen) continue;
             SCOPED_TRACE(std::string(rename ? "rename, " : "copy, ") + c.what);
             TempDir dir;
             ASSERT_TRUE(WriteFile(dir / "src", "new"));
@@ -651,6 +654,9 @@ TEST(KivTargetMode, KeepNeverReplacesAndNoDirectoryIsReplaced) {
               -1);
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"src"});
     if (!links) GTEST_SKIP() << kNoLinks << ": the cases with links did not run";
+    if (!danglingSeen)
+        GTEST_SKIP()
+            << "Wine shows no dangling Unix link, and so replaces it: the keep cases with one did not run";
 }
 
 // The system would let a directory replace an empty directory; the rename

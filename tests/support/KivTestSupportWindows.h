@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -31,57 +32,6 @@ inline std::string Narrow(const std::wstring& iWide) {
                         nullptr);
     return text;
 }
-
-// Removes iPath and all below it; read-only files included, links removed
-// and not followed.
-inline void RemoveTree(const std::wstring& iPath) {
-    const DWORD attributes = GetFileAttributesW(iPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    SetFileAttributesW(iPath.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileW(iPath.c_str());
-        return;
-    }
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        WIN32_FIND_DATAW entry;
-        HANDLE find = FindFirstFileW((iPath + L"\\*").c_str(), &entry);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = entry.cFileName;
-                if (name != L"." && name != L"..") RemoveTree(iPath + L"\\" + name);
-            } while (FindNextFileW(find, &entry));
-            FindClose(find);
-        }
-    }
-    RemoveDirectoryW(iPath.c_str());
-}
-
-// A fresh folder in the system's temporary folder, removed with its content
-// on destruction. Its path has no trailing separator.
-class TempDir {
-public:
-    TempDir() {
-        wchar_t base[MAX_PATH + 1];
-        const DWORD length = GetTempPathW(MAX_PATH + 1, base);
-        if (length == 0 || length > MAX_PATH) return;
-        for (int attempt = 0; attempt < 100 && _path.empty(); ++attempt) {
-            const std::wstring candidate =
-                std::wstring(base, length) + L"kivxal-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
-            if (CreateDirectoryW(candidate.c_str(), nullptr)) _path = Narrow(candidate);
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        if (!_path.empty()) RemoveTree(Wide(_path));
-    }
-    const std::string& Path() const { return _path; }
-    std::string operator/(const std::string& iName) const { return _path + "\\" + iName; }
-
-private:
-    std::string _path;
-};
 
 // Writes iContent into iPath; true when done.
 inline bool WriteFile(const std::string& iPath, const std::string& iContent) {
@@ -115,27 +65,10 @@ inline bool MakeDirectory(const std::string& iPath) {
     return CreateDirectoryW(Wide(iPath).c_str(), nullptr) != 0;
 }
 
-// A symbolic link iLink leading to iTarget (a directory link when iTarget,
-// taken from iLink's folder when relative, is a directory); true when made.
-inline bool MakeSymbolicLink(const std::string& iTarget, const std::string& iLink) {
-    std::string resolved = iTarget;
-    const bool relative =
-        iTarget.size() < 2 || (iTarget[1] != ':' && iTarget[0] != '\\' && iTarget[0] != '/');
-    const auto folderEnd = iLink.find_last_of("\\/");
-    if (relative && folderEnd != std::string::npos) resolved = iLink.substr(0, folderEnd + 1) + iTarget;
-    const DWORD attributes = GetFileAttributesW(Wide(resolved).c_str());
-    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
-    if (!CreateSymbolicLinkW(Wide(iLink).c_str(), Wide(iTarget).c_str(), flags)) return false;
-    // Wine may report success and make nothing: the link must be there.
-    const DWORD made = GetFileAttributesW(Wide(iLink).c_str());
-    return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// A second name iLink of the file iExisting; true when made.
-inline bool MakeHardLink(const std::string& iExisting, const std::string& iLink) {
-    return CreateHardLinkW(Wide(iLink).c_str(), Wide(iExisting).c_str(), nullptr) != 0;
+// Wine, not Windows, runs this program: its ntdll has wine_get_version.
+inline bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 // One argument quoted as the C runtime's command-line parser reads it back.
@@ -165,6 +98,138 @@ inline std::wstring CommandLineOf(const std::vector<std::string>& iArgv) {
         line += QuotedArgument(Wide(argument));
     }
     return line;
+}
+
+// The Unix path of a Windows path, as Wine maps it; empty when none.
+inline std::string UnixPathUnderWine(const std::string& iPath) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* path = toUnix != nullptr ? toUnix(Wide(iPath).c_str()) : nullptr;
+    if (path == nullptr) return std::string();
+    std::string text = path;
+    HeapFree(GetProcessHeap(), 0, path);
+    return text;
+}
+
+// A fresh name for a file of the system's temporary folder.
+inline std::string TemporaryName(const std::string& iPrefix) {
+    static long counter = 0;
+    wchar_t base[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, base);
+    if (length == 0 || length > MAX_PATH) return std::string();
+    return Narrow(std::wstring(base, length)) + iPrefix + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(GetTickCount64()) + "-" + std::to_string(InterlockedIncrement(&counter));
+}
+
+// Runs the Unix command iArgv through Wine's Z: drive; true when it exits
+// with 0 within a minute. A Unix process gives no handle to wait on: its
+// shell leaves the exit status in a file, written whole under another name
+// first.
+inline bool RunUnixUnderWine(const std::vector<std::string>& iArgv) {
+    const std::string status = TemporaryName("kivxal-unix-");
+    const std::string unixStatus = UnixPathUnderWine(status);
+    if (unixStatus.empty()) return false;
+    std::vector<std::string> argv = {"sh", "-c", "\"$@\"; echo $? >\"$0.new\" && mv \"$0.new\" \"$0\"",
+                                     unixStatus};
+    argv.insert(argv.end(), iArgv.begin(), iArgv.end());
+    std::wstring command = CommandLineOf(argv);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::string code;
+    for (int wait = 0; wait < 60 * 200 && code.empty(); ++wait) {
+        Sleep(5);
+        code = ReadFile(status);
+    }
+    DeleteFileW(Wide(status).c_str());
+    return code == "0\n";
+}
+
+// Wine's CreateSymbolicLinkW reports success and makes nothing: under Wine
+// the link is a Unix one, made by ln. Wine shows a Unix link to a directory
+// as a directory with a reparse point, one to a file as the file itself,
+// and a dangling one not at all.
+inline bool MakeUnixLinkUnderWine(const std::string& iTarget, const std::string& iLink) {
+    std::string target = iTarget.size() > 1 && iTarget[1] == ':' ? UnixPathUnderWine(iTarget) : iTarget;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    const std::string link = UnixPathUnderWine(iLink);
+    return !target.empty() && !link.empty() && RunUnixUnderWine({"ln", "-s", target, link});
+}
+
+// Removes iPath and all below it; read-only files included, links removed
+// and not followed.
+inline void RemoveTree(const std::wstring& iPath) {
+    const DWORD attributes = GetFileAttributesW(iPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    SetFileAttributesW(iPath.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(iPath.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileW((iPath + L"\\*").c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name != L"." && name != L"..") RemoveTree(iPath + L"\\" + name);
+            } while (FindNextFileW(find, &entry));
+            FindClose(find);
+        }
+    }
+    RemoveDirectoryW(iPath.c_str());
+}
+
+// A fresh folder in the system's temporary folder, removed with its content
+// on destruction. Its path has no trailing separator.
+class TempDir {
+public:
+    TempDir() {
+        for (int attempt = 0; attempt < 100 && _path.empty(); ++attempt) {
+            const std::string candidate = TemporaryName("kivxal-test-");
+            if (!candidate.empty() && CreateDirectoryW(Wide(candidate).c_str(), nullptr)) _path = candidate;
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        if (_path.empty()) return;
+        // Wine removes no Unix link, and deletes a link's file in its place.
+        const std::string unixPath = RunningUnderWine() ? UnixPathUnderWine(_path) : std::string();
+        if (unixPath.empty() || !RunUnixUnderWine({"rm", "-rf", unixPath})) RemoveTree(Wide(_path));
+    }
+    const std::string& Path() const { return _path; }
+    std::string operator/(const std::string& iName) const { return _path + "\\" + iName; }
+
+private:
+    std::string _path;
+};
+
+// A symbolic link iLink leading to iTarget (a directory link when iTarget,
+// taken from iLink's folder when relative, is a directory); true when made.
+inline bool MakeSymbolicLink(const std::string& iTarget, const std::string& iLink) {
+    if (RunningUnderWine()) return MakeUnixLinkUnderWine(iTarget, iLink);
+    std::string resolved = iTarget;
+    const bool relative =
+        iTarget.size() < 2 || (iTarget[1] != ':' && iTarget[0] != '\\' && iTarget[0] != '/');
+    const auto folderEnd = iLink.find_last_of("\\/");
+    if (relative && folderEnd != std::string::npos) resolved = iLink.substr(0, folderEnd + 1) + iTarget;
+    const DWORD attributes = GetFileAttributesW(Wide(resolved).c_str());
+    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    return CreateSymbolicLinkW(Wide(iLink).c_str(), Wide(iTarget).c_str(), flags) != 0;
+}
+
+// A second name iLink of the file iExisting; true when made.
+inline bool MakeHardLink(const std::string& iExisting, const std::string& iLink) {
+    return CreateHardLinkW(Wide(iLink).c_str(), Wide(iExisting).c_str(), nullptr) != 0;
 }
 
 // The current environment, less iUnset, plus iSet, as a block for CreateProcessW.
@@ -293,12 +358,6 @@ inline std::string SelfFolder() {
     const std::string self = SelfPath();
     const auto at = self.find_last_of("\\/");
     return at == std::string::npos ? std::string(".") : self.substr(0, at);
-}
-
-// Wine, not Windows, runs this program: its ntdll has wine_get_version.
-inline bool RunningUnderWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 }  // namespace kivtest

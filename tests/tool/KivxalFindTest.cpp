@@ -32,8 +32,8 @@ protected:
             ASSERT_TRUE(kivtest::WriteFile(Under(file), "x"));
         ASSERT_TRUE(kivtest::WriteFile(Under("big.bin"), std::string(20000, 'y')));
         ASSERT_TRUE(kivtest::MakeHardLink(Under("a.h"), Under("two/hard.h")));
-        // A Windows program may lack the right to make links, and under Wine
-        // its links are not made at all: the tree then has none.
+        // A Windows program may lack the right to make links: the tree then
+        // has none.
         _links =
             kivtest::MakeSymbolicLink("a.h", Under("link.h")) && kivtest::ReadFile(Under("link.h")) == "x";
 #if !defined(_WIN32)
@@ -274,9 +274,7 @@ TEST_F(KivxalFindTest, LinkToAnAncestorIsALoop) {
     const bool made = kivtest::MakeSymbolicLink(Native("../.."), Under("one/deep/up"));
 #if defined(_WIN32)
     if (!made || !_links)
-        GTEST_SKIP()
-            << "this program may not make links here (under Wine none are made): the Linux-side tree "
-               "test has such a loop";
+        GTEST_SKIP() << "this program may not make links here: the Linux-side tree test has such a loop";
 #else
     ASSERT_TRUE(made);
 #endif
