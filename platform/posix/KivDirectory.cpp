@@ -190,13 +190,6 @@ bool KivDirectoryEntriesReader::ReadNames(int iFd) {
 }
 #endif
 
-bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* oIdentity) const {
-    const Entry& entry = _entries[iIndex];
-    if (!entry.followed || oIdentity == nullptr) return false;
-    *oIdentity = entry.target;
-    return true;
-}
-
 KivEntryKind KivEntryKindOfMode(mode_t iMode) {
     if (S_ISDIR(iMode)) return KivEntryDirectory;
     if (S_ISREG(iMode)) return KivEntryRegular;
@@ -218,22 +211,11 @@ KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDi
     return -1;
 }
 
-_KivDirectory::~_KivDirectory() {
-    Close();
-}
-
 void _KivDirectory::Close() {
     if (_handle != nullptr) ::closedir(AsDir(_handle));
     _handle = nullptr;
     _device = 0;
     _inode = 0;
-}
-
-bool _KivDirectory::GetIdentity(unsigned long long* oDevice, unsigned long long* oInode) const {
-    if (_handle == nullptr) return false;
-    if (oDevice != nullptr) *oDevice = _device;
-    if (oInode != nullptr) *oInode = _inode;
-    return true;
 }
 
 int KivListDirectory(const KivUnicodeString& iPath, KivListValKivUnicodeString*) {

@@ -225,13 +225,6 @@ private:
     KivDirectoryEntries& _entries;
 };
 
-bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* oIdentity) const {
-    const Entry& entry = _entries[iIndex];
-    if (!entry.followed || oIdentity == nullptr) return false;
-    *oIdentity = entry.target;
-    return true;
-}
-
 KivEntryKind KivEntryKindOfMode(mode_t iMode) {
     if ((iMode & _S_IFMT) == _S_IFDIR) return KivEntryDirectory;
     if ((iMode & _S_IFMT) == _S_IFREG) return KivEntryRegular;
@@ -261,22 +254,11 @@ KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDi
     return -1;
 }
 
-_KivDirectory::~_KivDirectory() {
-    Close();
-}
-
 void _KivDirectory::Close() {
     delete AsListing(_handle);
     _handle = nullptr;
     _device = 0;
     _inode = 0;
-}
-
-bool _KivDirectory::GetIdentity(unsigned long long* oDevice, unsigned long long* oInode) const {
-    if (_handle == nullptr) return false;
-    if (oDevice != nullptr) *oDevice = _device;
-    if (oInode != nullptr) *oInode = _inode;
-    return true;
 }
 
 int KivListDirectory(const KivUnicodeString& iPath, KivListValKivUnicodeString*) {
