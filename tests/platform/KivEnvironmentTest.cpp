@@ -45,16 +45,28 @@ void UnsetVariable(const std::string& iName) {
 }
 #endif
 
+// Sets iName to iValue, or unsets it when iValue is null.
+void SetOrUnset(const std::string& iName, const char* iValue) {
+    if (iValue)
+        SetVariable(iName, iValue);
+    else
+        UnsetVariable(iName);
+}
+
+// The temporary directory the platform gives, or a text no directory has
+// when the call fails.
+std::string TempDirectoryText() {
+    KivUnicodeString* directory = nullptr;
+    if (KivGetTempDirectory(&directory) != 0 || directory == nullptr) return "<KivGetTempDirectory failed>";
+    const std::unique_ptr<KivUnicodeString> owned(directory);
+    return directory->ConvertToChar();
+}
+
 // Restores a variable at the end of a test.
 class SavedVariable {
 public:
     explicit SavedVariable(const char* iName) : _name(iName) { _set = ReadVariable(_name, &_value); }
-    ~SavedVariable() {
-        if (_set)
-            SetVariable(_name, _value);
-        else
-            UnsetVariable(_name);
-    }
+    ~SavedVariable() { SetOrUnset(_name, _set ? _value.c_str() : nullptr); }
 
 private:
     std::string _name, _value;
@@ -145,17 +157,9 @@ TEST(KivEnvironment, TempDirectoryFromTmpOrTempWithItsBackslash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        for (const auto& [name, value] : {std::make_pair("TMP", c.tmp), std::make_pair("TEMP", c.temp)}) {
-            if (value)
-                SetVariable(name, value);
-            else
-                UnsetVariable(name);
-        }
-        KivUnicodeString* directory = nullptr;
-        ASSERT_EQ(KivGetTempDirectory(&directory), 0);
-        std::unique_ptr<KivUnicodeString> owned(directory);
-        ASSERT_NE(directory, nullptr);
-        EXPECT_EQ(*directory, c.expected);
+        SetOrUnset("TMP", c.tmp);
+        SetOrUnset("TEMP", c.temp);
+        EXPECT_EQ(TempDirectoryText(), c.expected);
     }
     EXPECT_EQ(KivGetTempDirectory(nullptr), -1);
 }
@@ -179,15 +183,8 @@ TEST(KivEnvironment, TempDirectoryFromTmpdirOrDefault) {
     } cases[] = {{"/var/scratch/", "/var/scratch/"}, {"", "/tmp"}, {nullptr, "/tmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tmpdir ? c.tmpdir : "(unset)");
-        if (c.tmpdir)
-            SetVariable("TMPDIR", c.tmpdir);
-        else
-            UnsetVariable("TMPDIR");
-        KivUnicodeString* directory = nullptr;
-        ASSERT_EQ(KivGetTempDirectory(&directory), 0);
-        std::unique_ptr<KivUnicodeString> owned(directory);
-        ASSERT_NE(directory, nullptr);
-        EXPECT_EQ(*directory, c.expected);
+        SetOrUnset("TMPDIR", c.tmpdir);
+        EXPECT_EQ(TempDirectoryText(), c.expected);
     }
     EXPECT_EQ(KivGetTempDirectory(nullptr), -1);
 }
