@@ -7,7 +7,10 @@
 #include "KivUnicodeString.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace KivXalRowText {
@@ -18,6 +21,68 @@ constexpr char kNewline = '\n';
 // all are bytes (all-ASCII texts), code points otherwise.
 template <class... C>
 using JoinedChar = std::conditional_t<((sizeof(C) == 1) && ...), char, char32_t>;
+
+// The newlines of 8-bit text, found eight bytes at a time: for the many
+// short rows of a table, where a search per row costs a call each.
+class NewlineScan {
+public:
+    explicit NewlineScan(std::string_view iText) : _text(iText) { Load(); }
+
+    // Position of the next newline, or the text's size when none is left.
+    std::size_t Next() {
+        while (_newlines == 0) {
+            _word += kWordBytes;
+            if (_word >= _text.size()) return _text.size();
+            Load();
+        }
+        const std::size_t found = _word + static_cast<std::size_t>(__builtin_ctzll(_newlines)) / 8;
+        _newlines &= _newlines - 1;
+        return found;
+    }
+
+private:
+    static constexpr std::size_t kWordBytes = 8;
+    static constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7FULL;
+    static constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0AULL;
+
+    // The newlines of the (up to) eight bytes of the text at _word, the
+    // first byte in the low bits; nothing is read past the text's end.
+    void Load() {
+        const std::size_t left = _text.size() - _word;
+        if (left >= kWordBytes) {
+            _newlines = Newlines(Word(_text.data() + _word));
+        } else if (_text.size() >= kWordBytes) {
+            // The text's last word, less the bytes already looked at.
+            _newlines = Newlines(Word(_text.data() + _text.size() - kWordBytes)) >> (8 * (kWordBytes - left));
+        } else {
+            std::uint64_t word = 0;
+            for (std::size_t at = 0; at < left; ++at)
+                word |= std::uint64_t(static_cast<unsigned char>(_text[_word + at])) << (8 * at);
+            _newlines = Newlines(word) & ((std::uint64_t(1) << (8 * left)) - 1);
+        }
+    }
+
+    // Eight bytes, the first one low whatever the processor's byte order.
+    static std::uint64_t Word(const char* iBytes) {
+        std::uint64_t word;
+        std::memcpy(&word, iBytes, kWordBytes);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap64(word);
+#endif
+        return word;
+    }
+
+    // The high bit of each newline byte of iWord; the exact test (no borrow
+    // between bytes) marks no other byte.
+    static std::uint64_t Newlines(std::uint64_t iWord) {
+        const std::uint64_t zeroes = iWord ^ kNewlines;
+        return ~(((zeroes & kLowSeven) + kLowSeven) | zeroes | kLowSeven);
+    }
+
+    std::string_view _text;
+    std::size_t _word = 0;
+    std::uint64_t _newlines = 0;
+};
 
 // Position of the first newline at or after iFrom (a negative iFrom counts
 // as 0), -1 when none. Searched here rather than through FindChar, so that

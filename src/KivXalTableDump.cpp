@@ -6,11 +6,14 @@
 #include "internal/KivThreadSlot.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using KivXalRowText::kNewline;
+using KivXalRowText::NewlineScan;
 
 namespace {
 
@@ -117,6 +120,60 @@ KivUnicodeString DumpRows(std::vector<ColumnCursor>& ioCursors, int iRows, const
         }
     }
     return KivUnicodeString(writer.Take());
+}
+
+// Copies a cell with moves of fixed size that the compiler writes in place,
+// overlapping where the length is not theirs: most cells are a few bytes, and
+// a call per cell costs more than the copy.
+void CopyCell(const char* iFrom, std::size_t iLength, char* oTo) {
+    if (iLength > 16) {
+        std::memcpy(oTo, iFrom, iLength);
+    } else if (iLength >= 8) {
+        std::memcpy(oTo, iFrom, 8);
+        std::memcpy(oTo + iLength - 8, iFrom + iLength - 8, 8);
+    } else if (iLength >= 4) {
+        std::memcpy(oTo, iFrom, 4);
+        std::memcpy(oTo + iLength - 4, iFrom + iLength - 4, 4);
+    } else if (iLength > 0) {
+        oTo[0] = iFrom[0];
+        oTo[iLength / 2] = iFrom[iLength / 2];
+        oTo[iLength - 1] = iFrom[iLength - 1];
+    }
+}
+
+// The dump of 8-bit columns whose cells all fit their widths: every line then
+// has the same length, so each column is written down its own place in lines
+// that are blank to begin with, a column at a time (which keeps one column's
+// state at hand). A column with fewer rows leaves the rest blank; rows past
+// iRows are not written. False when a cell is longer than its column's width
+// (a column changed through GetColumn), which the row-by-row writer handles.
+bool DumpColumnsInPlace(const std::vector<ColumnCursor>& iColumns, int iRows, std::string_view iSeparator,
+                        std::size_t iLineLength, std::string& oOut) {
+    if (iRows < 1) return false;
+    const std::size_t rows = static_cast<std::size_t>(iRows);
+    const std::size_t stride = iLineLength + 1;
+    oOut.assign(rows * stride - 1, ' ');
+    for (std::size_t row = 1; row < rows; ++row) oOut[row * stride - 1] = kNewline;
+    const bool blankSeparator = iSeparator.find_first_not_of(' ') == std::string_view::npos;
+    std::size_t offset = 0;
+    for (const ColumnCursor& column : iColumns) {
+        const std::string_view text(column.text->ConvertToChar(), column.text->GetLengthInBytes());
+        const std::size_t width = FillLength(0, column.width);
+        const bool right = (column.alignment & kAlignBits) == KivXalTableDump::aRight;
+        NewlineScan newlines(text);
+        std::size_t start = 0;
+        for (std::size_t row = 0; row < rows && start <= text.size(); ++row) {
+            const std::size_t end = newlines.Next();
+            const std::size_t length = end - start;
+            if (length > width) return false;
+            char* cell = &oOut[row * stride + offset];
+            CopyCell(text.data() + start, length, right ? cell + width - length : cell);
+            if (!blankSeparator) std::copy(iSeparator.begin(), iSeparator.end(), cell + width);
+            start = end + 1;
+        }
+        offset += width + iSeparator.size();
+    }
+    return true;
 }
 
 // Length of the longest row of iText.
@@ -283,6 +340,10 @@ KivUnicodeString KivXalTableDump::Dump() const {
         cursors.push_back({&text, 0, _widths[column], _alignments[column]});
         lineLength += FillLength(0, _widths[column]) + separatorLength;
     }
-    return ascii ? DumpRows<char>(cursors, rows, _separator, lineLength)
-                 : DumpRows<char32_t>(cursors, rows, _separator, lineLength);
+    if (!ascii) return DumpRows<char32_t>(cursors, rows, _separator, lineLength);
+    const std::string_view separator(_separator.ConvertToChar(), _separator.GetLengthInBytes());
+    std::string inPlace;
+    if (DumpColumnsInPlace(cursors, rows, separator, lineLength, inPlace))
+        return KivUnicodeString(std::move(inPlace));
+    return DumpRows<char>(cursors, rows, _separator, lineLength);
 }

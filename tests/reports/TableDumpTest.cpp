@@ -217,6 +217,46 @@ TEST(TableDump, AlignmentUsesTheTwoLowBits) {
     }
 }
 
+// The dump against a plain renderer of the same cells. The dump finds the
+// cells of 8-bit columns eight bytes at a time, so the cells take every
+// length from 0 to 19 at every offset of a column's text, beside a NUL byte
+// and a column whose cells are all empty.
+TEST(TableDump, DumpEqualsAPlainRendererOfItsCells) {
+    const int kColumns = 4;
+    const int kRows = 60;
+    std::vector<std::vector<std::string>> cells(kRows, std::vector<std::string>(kColumns));
+    for (int row = 0; row < kRows; ++row) {
+        cells[row][0] = std::string(static_cast<std::size_t>(row % 20), static_cast<char>('a' + row % 26));
+        cells[row][1] = std::string(static_cast<std::size_t>((row * 7) % 13), '7');
+        cells[row][3] =
+            row == 30 ? std::string("n\0l", 3) : std::string(static_cast<std::size_t>(row % 3), 'z');
+    }
+    const Table::align alignments[kColumns] = {Table::aLeft, Table::aRight, Table::aRight, Table::aLeft};
+    Table table(alignments[0]);
+    for (int column = 1; column < kColumns; ++column) table.AddColumn(alignments[column]);
+    std::vector<std::size_t> widths(kColumns, 0);
+    for (int row = 0; row < kRows; ++row) {
+        if (row > 0) table.NextRow();
+        for (int column = 0; column < kColumns; ++column) {
+            const std::string& cell = cells[row][column];
+            table.AddToColumn(column + 1, KivUnicodeString(cell.data(), cell.size()));
+            widths[column] = std::max(widths[column], cell.size());
+        }
+    }
+    std::string expected;
+    for (int row = 0; row < kRows; ++row) {
+        if (row > 0) expected += '\n';
+        for (int column = 0; column < kColumns; ++column) {
+            const std::string& cell = cells[row][column];
+            const std::string fill(widths[column] - cell.size(), ' ');
+            expected += alignments[column] == Table::aRight ? fill + cell : cell + fill;
+            expected += ' ';
+        }
+    }
+    const KivUnicodeString dump = table.Dump();
+    EXPECT_EQ(std::string(dump.ConvertToChar(), dump.GetLengthInBytes()), expected);
+}
+
 // Columns of ASCII text and columns holding other characters side by side:
 // widths and fills count characters wherever the wider column stands.
 TEST(TableDump, MixesAsciiAndWiderColumns) {
