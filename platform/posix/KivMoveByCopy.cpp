@@ -2,12 +2,15 @@
 #include "KivMoveByCopy.h"
 
 #include "KivCopyContent.h"
+#include "KivKeptMetadata.h"
 #include "KivPendingCopy.h"
 #include "KivPlacing.h"
 #include "KivScopedFd.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <climits>
 #include <string>
 #include <utility>
@@ -24,42 +27,105 @@ bool ReadLink(const char* iPath, std::string* oText) {
     return true;
 }
 
-// Move of a symbolic link across file systems: the link is made again
-// beside iTo, iFrom removed, and the new link renamed into place.
-int MoveLinkByCopy(const char* iFrom, const char* iTo, bool iReplace) {
-    std::string text;
-    const std::string temporary = KivTemporaryNameBeside(iTo);
-    if (KivIsDirectoryEntry(iTo) || !ReadLink(iFrom, &text) ||
-        ::symlink(text.c_str(), temporary.c_str()) != 0)
-        return -1;
-    const bool removed = ::unlink(iFrom) == 0;
-    if (removed && KivPutInPlace(temporary.c_str(), iTo, iReplace) == 0) return 0;
-    if (removed) (void)!::symlink(text.c_str(), iFrom);
-    ::unlink(temporary.c_str());
+// What stood at the target before a move replaced it, kept under a hidden
+// second name until the source is removed, so that a move whose source
+// cannot be removed puts it back. A file system without hard links keeps
+// nothing: such a failed move then leaves the copy in place of the target.
+class FormerTarget {
+public:
+    FormerTarget(const char* iTarget, bool iReplace) : _target(iTarget) {
+        if (!iReplace) return;
+        std::string backup = KivTemporaryNameBeside(iTarget);
+        if (::linkat(AT_FDCWD, iTarget, AT_FDCWD, backup.c_str(), 0) == 0) _backup = std::move(backup);
+        else _absent = errno == ENOENT;
+    }
+    FormerTarget(const FormerTarget&) = delete;
+    FormerTarget& operator=(const FormerTarget&) = delete;
+    ~FormerTarget() {
+        if (!_backup.empty()) ::unlink(_backup.c_str());
+    }
+
+    // Undoes the placing of the copy iPlaced.
+    void Restore(const KivFileIdentity& iPlaced) {
+        if (!_backup.empty()) {
+            if (::rename(_backup.c_str(), _target) == 0) _backup.clear();
+        } else if (_absent && iPlaced.IsAt(_target)) {
+            ::unlink(_target);
+        }
+    }
+
+private:
+    const char* _target;
+    std::string _backup;
+    bool _absent = true;  // nothing stood at the target
+};
+
+// The last step of a move, once its copy is in place: the source goes, or,
+// when it cannot, the target is as it was and the move fails.
+int RemoveSource(const char* iFrom, FormerTarget& ioFormer, const KivFileIdentity& iPlaced) {
+    if (::unlink(iFrom) == 0) return 0;
+    const int error = errno;
+    ioFormer.Restore(iPlaced);
+    errno = error;
     return -1;
 }
 
-// Puts the source back after a move whose last step failed, from the still
-// open source file; never over something that took its name meanwhile.
-void RestoreSource(int iIn, const struct stat& iStatus, const char* iFrom) {
-    KivPendingCopy back;
-    if (back.Write(iIn, iStatus, iFrom, KivKept::Everything)) back.Place(iFrom, false);
+// A link made again beside the target, removed unless placed.
+class PendingLink {
+public:
+    explicit PendingLink(const char* iTarget) : _temporary(KivTemporaryNameBeside(iTarget)) {}
+    PendingLink(const PendingLink&) = delete;
+    PendingLink& operator=(const PendingLink&) = delete;
+    ~PendingLink() {
+        if (!_temporary.empty()) ::unlink(_temporary.c_str());
+    }
+
+    bool Make(const std::string& iText, const struct stat& iStatus) {
+        struct stat made;
+        if (::symlink(iText.c_str(), _temporary.c_str()) != 0 || !KivKeepLinkMetadata(_temporary.c_str(), iStatus) ||
+            ::lstat(_temporary.c_str(), &made) != 0)
+            return false;
+        _identity.Take(made);
+        return true;
+    }
+    bool Place(const char* iTarget, bool iReplace) {
+        if (KivPutInPlace(_temporary.c_str(), iTarget, iReplace) != 0) return false;
+        _temporary.clear();
+        return true;
+    }
+    const KivFileIdentity& Identity() const { return _identity; }
+
+private:
+    std::string _temporary;
+    KivFileIdentity _identity;
+};
+
+// Move of a symbolic link across file systems: the link is made again
+// beside iTo with the owner and times of iFrom, put in place, and iFrom
+// removed last.
+int MoveLinkByCopy(const char* iFrom, const struct stat& iStatus, const char* iTo, bool iReplace) {
+    std::string text;
+    PendingLink link(iTo);
+    if (!KivMayBeReplaced(iTo) || !ReadLink(iFrom, &text) || !link.Make(text, iStatus)) return -1;
+    FormerTarget former(iTo, iReplace);
+    if (!link.Place(iTo, iReplace)) return -1;
+    return RemoveSource(iFrom, former, link.Identity());
 }
 
-// Move of a regular file across file systems: the copy is made beside iTo
-// first, keeping what a rename keeps, then the source is removed, and only
-// then is the copy put in place. A source that cannot be removed thus leaves
-// both files as they were.
+// Move of a regular file across file systems, as mv makes it: the complete
+// copy is put in place first and the source removed last, so that a process
+// killed at any step leaves the whole file under one of the two names, and
+// a move that fails leaves the source as it was.
 int MoveFileByCopy(const char* iFrom, const char* iTo, bool iReplace) {
     KivScopedFd in;
     struct stat status;
     KivPendingCopy copy;
-    if (KivIsDirectoryEntry(iTo) || !KivOpenCopySource(iFrom, false, &in, &status) ||
-        !copy.Write(in.Get(), status, iTo, KivKept::Everything) || ::unlink(iFrom) != 0)
+    if (!KivMayBeReplaced(iTo) || !KivOpenCopySource(iFrom, false, &in, &status) ||
+        !copy.Write(in.Get(), status, iTo, KivKept::Everything))
         return -1;
-    if (copy.Place(iTo, iReplace)) return 0;
-    RestoreSource(in.Get(), status, iFrom);
-    return -1;
+    FormerTarget former(iTo, iReplace);
+    if (!copy.Place(iTo, iReplace)) return -1;
+    return RemoveSource(iFrom, former, copy.Identity());
 }
 
 }  // namespace
@@ -67,6 +133,6 @@ int MoveFileByCopy(const char* iFrom, const char* iTo, bool iReplace) {
 int KivMoveByCopy(const char* iFrom, const char* iTo, bool iReplace) {
     struct stat status;
     if (::lstat(iFrom, &status) != 0) return -1;
-    return S_ISLNK(status.st_mode) ? MoveLinkByCopy(iFrom, iTo, iReplace)
+    return S_ISLNK(status.st_mode) ? MoveLinkByCopy(iFrom, status, iTo, iReplace)
                                    : MoveFileByCopy(iFrom, iTo, iReplace);
 }

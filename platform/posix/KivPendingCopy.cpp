@@ -2,9 +2,10 @@
 #include "KivPendingCopy.h"
 
 #include "KivCopyContent.h"
-#include "KivPlacing.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -21,21 +22,18 @@ std::string SelfPath(int iFd) {
     return "/proc/self/fd/" + std::to_string(iFd);
 }
 
-// EPERM is no failure: a process that may not give the file away keeps
-// it, and then sets the group alone where it may.
-bool KeepOwner(int iFd, const struct stat& iStatus) {
-    if (::fchown(iFd, iStatus.st_uid, iStatus.st_gid) == 0) return true;
-    if (errno != EPERM) return false;
-    return ::fchown(iFd, static_cast<uid_t>(-1), iStatus.st_gid) == 0 || errno == EPERM;
+// linkat with AT_EMPTY_PATH takes CAP_DAC_READ_SEARCH.
+bool MayLinkByDescriptor() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    return (data[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective & CAP_TO_MASK(CAP_DAC_READ_SEARCH)) != 0;
 }
 
-// Owner before mode (a change of owner may clear mode bits), times last
-// (every change before them touches the file's times).
-bool KeepMetadata(int iFd, const struct stat& iStatus, KivKept iKept) {
-    if (iKept == KivKept::Everything && !KeepOwner(iFd, iStatus)) return false;
-    if (::fchmod(iFd, iStatus.st_mode & 0777) != 0) return false;
-    const struct timespec times[2] = {iStatus.st_atim, iStatus.st_mtim};
-    return iKept != KivKept::Everything || ::futimens(iFd, times) == 0;
+// The refusals of a link by descriptor from a process whose capability the
+// system does not take (one of a user namespace).
+bool LinkRefused(int iError) {
+    return iError == ENOENT || iError == EPERM || iError == EACCES;
 }
 
 }  // namespace
@@ -45,41 +43,89 @@ KivPendingCopy::~KivPendingCopy() {
 }
 
 bool KivPendingCopy::Write(int iIn, const struct stat& iStatus, const std::string& iTarget, KivKept iKept) {
-    return Create(iTarget) && KivCopyContent(iIn, _fd.Get(), iStatus) &&
-           KeepMetadata(_fd.Get(), iStatus, iKept);
+    return Create(iTarget, KivCreationMode(iStatus, iKept)) && KivCopyContent(iIn, _fd.Get(), iStatus) &&
+           (iKept != KivKept::Everything || KivKeepEverything(iIn, _fd.Get(), iStatus)) && RecordIdentity();
 }
 
 bool KivPendingCopy::Place(const std::string& iTarget, bool iReplace) {
     if (!_fd.IsOpen()) return false;
-    if (!_temporary.empty()) {
-        // Closed first: some file systems report write errors only at close.
-        if (!_fd.Close() || KivPutInPlace(_temporary.c_str(), iTarget.c_str(), iReplace) != 0) return false;
-        _temporary.clear();
-        return true;
-    }
+    if (_naming == Naming::Hidden) return PlaceHidden(iTarget, iReplace);
     // An unnamed file stays open until linked: a close error then fails the
     // copy although it is in place.
-    const bool placed = PlaceUnnamed(iTarget, iReplace);
-    return _fd.Close() && placed;
+    if (PlaceUnnamed(iTarget, iReplace)) return _fd.Close();
+    if (_naming == Naming::Descriptor && LinkRefused(errno) && NameAgain(iTarget))
+        return PlaceHidden(iTarget, iReplace);
+    return false;
 }
 
-bool KivPendingCopy::Create(const std::string& iTarget) {
-    _fd.Reset(::open(DirectoryOf(iTarget).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (_fd.IsOpen() && ::access(SelfPath(_fd.Get()).c_str(), F_OK) == 0) return true;
+bool KivPendingCopy::Create(const std::string& iTarget, mode_t iMode) {
+    _fd.Reset(::open(DirectoryOf(iTarget).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, iMode));
+    if (_fd.IsOpen()) {
+        if (::access(SelfPath(_fd.Get()).c_str(), F_OK) == 0) {
+            _naming = Naming::Proc;
+            return true;
+        }
+        if (MayLinkByDescriptor()) {
+            _naming = Naming::Descriptor;
+            return true;
+        }
+    }
+    return CreateHidden(iTarget, iMode);
+}
+
+bool KivPendingCopy::CreateHidden(const std::string& iTarget, mode_t iMode) {
     std::string temporary = KivTemporaryNameBeside(iTarget);
-    _fd.Reset(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    _fd.Reset(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, iMode));
+    _naming = Naming::Hidden;
     if (!_fd.IsOpen()) return false;
     _temporary = std::move(temporary);
     return true;
 }
 
+bool KivPendingCopy::RecordIdentity() {
+    struct stat status;
+    if (::fstat(_fd.Get(), &status) != 0) return false;
+    _identity.Take(status);
+    return true;
+}
+
+bool KivPendingCopy::Link(const std::string& iName) const {
+    if (_naming == Naming::Descriptor)
+        return ::linkat(_fd.Get(), "", AT_FDCWD, iName.c_str(), AT_EMPTY_PATH) == 0;
+    return ::linkat(AT_FDCWD, SelfPath(_fd.Get()).c_str(), AT_FDCWD, iName.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // linkat fails with EEXIST when anything is at the name. To replace a target
 // atomically the file gets a hidden name first and is renamed over it.
 bool KivPendingCopy::PlaceUnnamed(const std::string& iTarget, bool iReplace) const {
-    const std::string self = SelfPath(_fd.Get());
     const std::string name = iReplace ? KivTemporaryNameBeside(iTarget) : iTarget;
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
-    if (!iReplace || ::rename(name.c_str(), iTarget.c_str()) == 0) return true;
+    if (!Link(name)) return false;
+    if (!iReplace || KivPutInPlace(name.c_str(), iTarget.c_str(), true) == 0) return true;
+    const int error = errno;
     ::unlink(name.c_str());
+    errno = error;
     return false;
+}
+
+// Closed first: some file systems report write errors only at close.
+bool KivPendingCopy::PlaceHidden(const std::string& iTarget, bool iReplace) {
+    if (!_fd.Close() || KivPutInPlace(_temporary.c_str(), iTarget.c_str(), iReplace) != 0) return false;
+    _temporary.clear();
+    return true;
+}
+
+// The unnamed file could not be linked after all: it is written again under
+// a hidden name, with all it holds.
+bool KivPendingCopy::NameAgain(const std::string& iTarget) {
+    struct stat status;
+    KivPendingCopy named;
+    if (::fstat(_fd.Get(), &status) != 0 || !named.CreateHidden(iTarget, 0600) ||
+        !KivCopyContent(_fd.Get(), named._fd.Get(), status) || !KivKeepEverything(_fd.Get(), named._fd.Get(), status) ||
+        !named.RecordIdentity())
+        return false;
+    _fd.Reset(named._fd.Release());
+    _naming = Naming::Hidden;
+    _temporary.swap(named._temporary);
+    _identity = named._identity;
+    return true;
 }

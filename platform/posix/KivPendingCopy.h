@@ -2,20 +2,20 @@
 #ifndef KivPendingCopy_h
 #define KivPendingCopy_h
 
+#include "KivKeptMetadata.h"
+#include "KivPlacing.h"
 #include "KivScopedFd.h"
 
 #include <sys/stat.h>
 #include <string>
 
-// What a copy keeps of its source besides the content: the read, write and
-// execute bits only, or also owner, group (where the process may set them)
-// and access and modification times, as a rename does.
-enum class KivKept { Permissions, Everything };
-
-// A complete copy not yet seen under its target's name: an unnamed file in
-// the target's directory where the file system offers one (a process killed
-// part-way leaves nothing), else a hidden temporary name. A copy that is not
-// put in place goes with the object.
+// A complete copy not yet seen under its target's name. It is an unnamed
+// file in the target's directory where the file system offers one and the
+// process can link it later, through /proc/self/fd or, without /proc, by
+// its descriptor (which takes the CAP_DAC_READ_SEARCH capability): a process
+// killed while writing it leaves nothing. Otherwise it is a hidden
+// temporary name (".kiv-<uuid>.tmp"), which a killed process leaves behind.
+// A copy that is not put in place goes with the object.
 class KivPendingCopy {
 public:
     KivPendingCopy() = default;
@@ -28,15 +28,27 @@ public:
     bool Write(int iIn, const struct stat& iStatus, const std::string& iTarget, KivKept iKept);
     // Puts the written copy under iTarget, replacing what is there (never a
     // directory), or with iReplace false failing when anything is there, a
-    // dangling link included. True when placed.
+    // dangling link included. An unnamed copy replaces a target through a
+    // hidden name that it has for a moment. True when placed.
     bool Place(const std::string& iTarget, bool iReplace);
+    // The written copy, once Write is done.
+    const KivFileIdentity& Identity() const { return _identity; }
 
 private:
-    bool Create(const std::string& iTarget);
+    enum class Naming { Proc, Descriptor, Hidden };
+
+    bool Create(const std::string& iTarget, mode_t iMode);
+    bool CreateHidden(const std::string& iTarget, mode_t iMode);
+    bool RecordIdentity();
+    bool Link(const std::string& iName) const;
     bool PlaceUnnamed(const std::string& iTarget, bool iReplace) const;
+    bool PlaceHidden(const std::string& iTarget, bool iReplace);
+    bool NameAgain(const std::string& iTarget);
 
     KivScopedFd _fd;
+    Naming _naming = Naming::Hidden;
     std::string _temporary;  // the hidden name, empty for an unnamed file or once placed
+    KivFileIdentity _identity;
 };
 
 #endif

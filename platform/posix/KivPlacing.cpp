@@ -33,6 +33,22 @@ bool KivIsDirectoryEntry(const char* iPath) {
     return ::lstat(iPath, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+void KivFileIdentity::Take(const struct stat& iStatus) {
+    device = iStatus.st_dev;
+    inode = iStatus.st_ino;
+}
+
+bool KivFileIdentity::IsAt(const char* iPath) const {
+    struct stat status;
+    return ::lstat(iPath, &status) == 0 && status.st_dev == device && status.st_ino == inode;
+}
+
+bool KivMayBeReplaced(const char* iPath) {
+    struct stat status;
+    if (::lstat(iPath, &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+}
+
 std::string KivTemporaryNameBeside(const std::string& iTarget) {
     char uuid[40];
     KivUuid().UUID_to_chaine(uuid, 0);
@@ -48,5 +64,9 @@ int KivRenameNoReplace(const char* iFrom, const char* iTo) {
 
 int KivPutInPlace(const char* iFrom, const char* iTo, bool iReplace) {
     if (!iReplace) return KivRenameNoReplace(iFrom, iTo);
+    if (!KivMayBeReplaced(iTo)) {
+        errno = EEXIST;
+        return -1;
+    }
     return ::rename(iFrom, iTo) == 0 ? 0 : -1;
 }

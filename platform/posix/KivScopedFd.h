@@ -16,6 +16,12 @@ public:
 
     int Get() const { return _fd; }
     bool IsOpen() const { return _fd >= 0; }
+    // Gives the descriptor up without closing it.
+    int Release() {
+        const int fd = _fd;
+        _fd = -1;
+        return fd;
+    }
     // Closes the held descriptor and takes iFd.
     void Reset(int iFd) {
         Close();

@@ -7,6 +7,7 @@ set(KIVXAL_OS_SOURCES
     KivDirectory.cpp
     KivEnvironment.cpp
     KivFileSystem.cpp
+    KivKeptMetadata.cpp
     KivMoveByCopy.cpp
     KivPendingCopy.cpp
     KivPlacing.cpp
@@ -16,6 +17,7 @@ set(KIVXAL_OS_SOURCES
 )
 set(KIVXAL_OS_HEADERS
     KivCopyContent.h
+    KivKeptMetadata.h
     KivMoveByCopy.h
     KivPendingCopy.h
     KivPlacing.h
