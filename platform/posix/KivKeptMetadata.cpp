@@ -62,8 +62,8 @@ ssize_t ReadGrowing(std::vector<char>& ioBuffer, Read iRead) {
 // be read or set is passed over.
 bool KeepAttribute(int iIn, int iOut, const char* iName) {
     std::vector<char> value;
-    const ssize_t length =
-        ReadGrowing(value, [&](void* oValue, std::size_t iSize) { return ::fgetxattr(iIn, iName, oValue, iSize); });
+    const ssize_t length = ReadGrowing(
+        value, [&](void* oValue, std::size_t iSize) { return ::fgetxattr(iIn, iName, oValue, iSize); });
     if (length < 0) return errno == ENODATA || NotAllowed(errno);
     if (::fsetxattr(iOut, iName, value.data(), static_cast<std::size_t>(length), 0) == 0) return true;
     return NotAllowed(errno);
@@ -74,10 +74,9 @@ bool KeepAttribute(int iIn, int iOut, const char* iName) {
 // would otherwise rewrite the ACL's mask.
 bool KeepExtendedAttributes(int iIn, int iOut) {
     std::vector<char> names;
-    const ssize_t length =
-        ReadGrowing(names, [&](void* oNames, std::size_t iSize) {
-            return ::flistxattr(iIn, static_cast<char*>(oNames), iSize);
-        });
+    const ssize_t length = ReadGrowing(names, [&](void* oNames, std::size_t iSize) {
+        return ::flistxattr(iIn, static_cast<char*>(oNames), iSize);
+    });
     if (length < 0) return NotAllowed(errno);
     for (std::size_t at = 0; at < static_cast<std::size_t>(length);) {
         const char* name = names.data() + at;
@@ -88,7 +87,6 @@ bool KeepExtendedAttributes(int iIn, int iOut) {
     }
     return true;
 }
-
 
 std::array<struct timespec, 2> TimesOf(const struct stat& iStatus) {
     return {iStatus.st_atim, iStatus.st_mtim};
@@ -105,11 +103,12 @@ mode_t KivCreationMode(const struct stat& iStatus, KivKept iKept) {
 // touches the file's times).
 bool KivKeepEverything(int iIn, int iOut, const struct stat& iStatus) {
     const OwnerKept owner = KeepOwnerAt(iOut, "", AT_EMPTY_PATH, iStatus);
-    return owner.ok && ::fchmod(iOut, KeptModeBits(iStatus, owner)) == 0 && KeepExtendedAttributes(iIn, iOut) &&
-           ::futimens(iOut, TimesOf(iStatus).data()) == 0;
+    return owner.ok && ::fchmod(iOut, KeptModeBits(iStatus, owner)) == 0 &&
+           KeepExtendedAttributes(iIn, iOut) && ::futimens(iOut, TimesOf(iStatus).data()) == 0;
 }
 
 bool KivKeepLinkMetadata(const char* iPath, const struct stat& iStatus) {
     if (!KeepOwnerAt(AT_FDCWD, iPath, AT_SYMLINK_NOFOLLOW, iStatus).ok) return false;
-    return ::utimensat(AT_FDCWD, iPath, TimesOf(iStatus).data(), AT_SYMLINK_NOFOLLOW) == 0 || NotAllowed(errno);
+    return ::utimensat(AT_FDCWD, iPath, TimesOf(iStatus).data(), AT_SYMLINK_NOFOLLOW) == 0 ||
+           NotAllowed(errno);
 }

@@ -36,8 +36,10 @@ public:
     FormerTarget(const char* iTarget, bool iReplace) : _target(iTarget) {
         if (!iReplace) return;
         std::string backup = KivTemporaryNameBeside(iTarget);
-        if (::linkat(AT_FDCWD, iTarget, AT_FDCWD, backup.c_str(), 0) == 0) _backup = std::move(backup);
-        else _absent = errno == ENOENT;
+        if (::linkat(AT_FDCWD, iTarget, AT_FDCWD, backup.c_str(), 0) == 0)
+            _backup = std::move(backup);
+        else
+            _absent = errno == ENOENT;
     }
     FormerTarget(const FormerTarget&) = delete;
     FormerTarget& operator=(const FormerTarget&) = delete;
@@ -82,8 +84,8 @@ public:
 
     bool Make(const std::string& iText, const struct stat& iStatus) {
         struct stat made;
-        if (::symlink(iText.c_str(), _temporary.c_str()) != 0 || !KivKeepLinkMetadata(_temporary.c_str(), iStatus) ||
-            ::lstat(_temporary.c_str(), &made) != 0)
+        if (::symlink(iText.c_str(), _temporary.c_str()) != 0 ||
+            !KivKeepLinkMetadata(_temporary.c_str(), iStatus) || ::lstat(_temporary.c_str(), &made) != 0)
             return false;
         _identity.Take(made);
         return true;

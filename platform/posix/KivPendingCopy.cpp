@@ -120,8 +120,8 @@ bool KivPendingCopy::NameAgain(const std::string& iTarget) {
     struct stat status;
     KivPendingCopy named;
     if (::fstat(_fd.Get(), &status) != 0 || !named.CreateHidden(iTarget, 0600) ||
-        !KivCopyContent(_fd.Get(), named._fd.Get(), status) || !KivKeepEverything(_fd.Get(), named._fd.Get(), status) ||
-        !named.RecordIdentity())
+        !KivCopyContent(_fd.Get(), named._fd.Get(), status) ||
+        !KivKeepEverything(_fd.Get(), named._fd.Get(), status) || !named.RecordIdentity())
         return false;
     _fd.Reset(named._fd.Release());
     _naming = Naming::Hidden;
