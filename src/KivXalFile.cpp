@@ -685,7 +685,7 @@ private:
     }
     Level GivenLevel() const;
     Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
-    void Search(int iDepth, Level iLevel);
+    bool Search(int iDepth, Level iLevel);
     bool Read(KivDirectoryEntries& oEntries) const;
     void Report(const char* iLabel) const;
     bool IsOnBranch(Level& ioLevel);
@@ -693,7 +693,7 @@ private:
     bool Identify(Level& ioLevel) const;
     KivDirectoryEntries& LevelEntries();
     void Examine(const KivDirectoryEntries& iEntries, std::size_t iIndex, int& ioDepth);
-    void Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth);
+    bool Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth);
     bool Accepts(const char* iName, std::size_t iLength, bool iDirectory) const;
     void Keep(const char* iName, std::size_t iLength);
 
@@ -758,12 +758,16 @@ KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::EntryLevel(
     return level;
 }
 
-void KivXalFile::DirectorySearch::Search(int iDepth, Level iLevel) {
+// False when the directory repeats the branch and is not entered; one that
+// cannot be read counts as entered.
+bool KivXalFile::DirectorySearch::Search(int iDepth, Level iLevel) {
     KivDirectoryEntries& entries = LevelEntries();
-    if (!Read(entries) || RepeatsTheBranch(entries, iLevel)) return;
+    if (!Read(entries)) return true;
+    if (RepeatsTheBranch(entries, iLevel)) return false;
     _branch.push_back(iLevel);
     for (std::size_t i = 0; i < entries.Size() && !_stopped; ++i) Examine(entries, i, iDepth);
     _branch.pop_back();
+    return true;
 }
 
 bool KivXalFile::DirectorySearch::Read(KivDirectoryEntries& oEntries) const {
@@ -843,19 +847,22 @@ void KivXalFile::DirectorySearch::Examine(const KivDirectoryEntries& iEntries, s
         return;
     }
     if (kind != Dir || !Accepts(name, length, true) || ioDepth == 0) return;
-    if (ioDepth > 0) --ioDepth;
-    Enter(iEntries, iIndex, ioDepth);
+    // A positive budget counts the subdirectories entered at this level; one
+    // that the loop guard passes over uses none of it.
+    const int below = ioDepth > 0 ? ioDepth - 1 : ioDepth;
+    if (Enter(iEntries, iIndex, below) && ioDepth > 0) --ioDepth;
 }
 
-void KivXalFile::DirectorySearch::Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth) {
+bool KivXalFile::DirectorySearch::Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth) {
     const std::size_t openLength = _openPath.size();
     const std::size_t foundLength = _foundPath.size();
     AppendName(_openPath, iEntries.Name(iIndex), iEntries.NameLength(iIndex), _separator);
     _foundPath.append(iEntries.Name(iIndex), iEntries.NameLength(iIndex)).push_back(_separator);
     Level level = EntryLevel(iEntries, iIndex);
-    if (!IsOnBranch(level)) Search(iDepth, level);
+    const bool entered = !IsOnBranch(level) && Search(iDepth, level);
     _openPath.resize(openLength);
     _foundPath.resize(foundLength);
+    return entered;
 }
 
 // The filter hears the entry's name; the text form looks for its text in the

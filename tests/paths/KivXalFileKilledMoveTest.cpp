@@ -87,15 +87,8 @@ class KilledMove : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!StraceRuns()) GTEST_SKIP() << "strace is not installed or may not trace here";
-        struct stat tmp, shm;
-        if (::stat("/tmp", &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev)
-            GTEST_SKIP() << "/tmp and /dev/shm are not on different devices";
-        char templ[] = "/dev/shm/kivxal-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        _shm = templ;
-    }
-    void TearDown() override {
-        if (!_shm.empty()) (void)!std::system(("rm -rf '" + _shm + "'").c_str());
+        if (!kivtest::SecondFileSystemIsThere()) GTEST_SKIP() << kivtest::kNoSecondFileSystem;
+        ASSERT_FALSE(_other.Path().empty());
     }
 
     // Runs the child's move under strace with iOptions; true when it ran.
@@ -108,10 +101,10 @@ protected:
         return RunChild(argv, set);
     }
     std::string From() const { return _tmp / "from"; }
-    std::string To() const { return _shm + "/to"; }
+    std::string To() const { return _other / "to"; }
 
-    std::string _shm;
     TempDir _tmp;
+    TempDir _other{"/dev/shm"};
 };
 
 TEST_F(KilledMove, WholeFileIsAlwaysUnderOneOfItsNames) {
@@ -121,7 +114,7 @@ TEST_F(KilledMove, WholeFileIsAlwaysUnderOneOfItsNames) {
         SCOPED_TRACE(replace ? "replacing a file" : "onto a free name");
         const auto prepare = [&] {
             (void)!std::system(
-                ("rm -f '" + To() + "' '" + _shm + "'/.kiv-* '" + _tmp.Path() + "'/*").c_str());
+                ("rm -f '" + To() + "' '" + _other.Path() + "'/.kiv-* '" + _tmp.Path() + "'/*").c_str());
             ASSERT_TRUE(WriteFile(From(), bytes));
             if (replace) {
                 ASSERT_TRUE(WriteFile(To(), old));

@@ -445,6 +445,20 @@ TEST_F(KivXalFileSearch, TheLoopGuardHoldsAtEveryDepth) {
     }
 }
 
+// A link that the loop guard passes over is not entered and so uses none
+// of the budget of its level: which subdirectories are searched does not
+// depend on where such links stand in the listing.
+TEST_F(KivXalFileSearch, ALinkThatIsNotEnteredUsesNoDepth) {
+    File("top");
+    Dir("sub");
+    File("sub/g");
+    for (char name = 'a'; name <= 'k'; ++name) DirLink(".", std::string(1, name));
+    for (int depth : {1, 3}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(Sorted(ToNames(Search(Root(), depth, AcceptAll))), Sorted({Below("sub/g"), Below("top")}));
+    }
+}
+
 #if !defined(_WIN32)
 // Found paths name the very files found: a name ending with a dot and a
 // name that is not UTF-8 can be acted upon through the path object.

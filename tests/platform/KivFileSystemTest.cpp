@@ -93,24 +93,11 @@ void CloseDescriptor(int iFd) {
 }
 constexpr int kStandardInput = STDIN_FILENO;
 
+using kivtest::InChild;
+
 mode_t PermissionsOf(const std::string& iPath) {
     struct stat status;
     return ::stat(iPath.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-// Runs iBody in a child process that the alarm kills after iSeconds: a call
-// that would hang fails the test instead. The child's exit code, -1 when it
-// did not exit by itself.
-template <class Body>
-int InChild(Body iBody, unsigned int iSeconds = 10) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(iSeconds);
-        ::_exit(iBody());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A file of iSize bytes that holds only "head" at its start and "tail" at
@@ -449,22 +436,7 @@ TEST(KivFCopy, AKilledCopyLeavesNothing) {
         ::alarm(30);
         ::_exit(KivFCopy((dir / "big").c_str(), (out + "/copy").c_str(), 1) == 0 ? 0 : 1);
     }
-    // Waits until the child holds a file of the target's directory open.
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    bool writing = false;
-    pid_t ended = 0;
-    while (!writing && (ended = ::waitpid(pid, nullptr, WNOHANG)) == 0) {
-        for (const std::string& fd : NamesIn(fds)) {
-            char link[4096] = {};
-            ssize_t length = ::readlink((fds + "/" + fd).c_str(), link, sizeof link - 1);
-            writing = writing || (length > 0 && std::string(link).rfind(out + "/", 0) == 0);
-        }
-    }
-    if (ended == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    ASSERT_TRUE(writing) << "the copy ended before it could be seen";
+    ASSERT_TRUE(kivtest::KillWhenWritingInto(pid, out)) << "the copy ended before it could be seen";
     EXPECT_TRUE(NamesIn(out).empty());
 }
 #endif
@@ -718,17 +690,11 @@ TEST(CrossDevice, DirectoryTargetIsRefusedBeforeAnythingMoves) {
 class CrossDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        struct stat tmp, shm;
-        if (::stat("/tmp", &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev)
-            GTEST_SKIP() << "/tmp and /dev/shm are not on different devices";
-        char templ[] = "/dev/shm/kivxal-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        _shm = templ;
+        if (!kivtest::SecondFileSystemIsThere()) GTEST_SKIP() << kivtest::kNoSecondFileSystem;
+        ASSERT_FALSE(_shmDir.Path().empty());
     }
-    void TearDown() override {
-        if (!_shm.empty()) (void)!std::system(("rm -rf '" + _shm + "'").c_str());
-    }
-    std::string _shm;
+    TempDir _shmDir{"/dev/shm"};
+    const std::string& _shm = _shmDir.Path();
     TempDir _tmp;
 };
 

@@ -12,7 +12,10 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace kivtest {
@@ -92,6 +95,39 @@ inline Entry EntryAt(const std::string& iPath) {
                       : S_ISREG(status.st_mode) ? Kind::File
                                                 : Kind::Other;
     return {kind, static_cast<unsigned long long>(status.st_ino)};
+}
+
+// Runs iBody in a child process that the alarm kills after iSeconds: a call
+// that would hang fails the test instead. The child's exit code, -1 when it
+// did not exit by itself.
+template <class Body>
+int InChild(Body iBody, unsigned int iSeconds = 10) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(iSeconds);
+        ::_exit(iBody());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Kills the child iPid as soon as it holds a file of iDirectory open, and
+// reaps it; false when it ended before (it is reaped then too).
+inline bool KillWhenWritingInto(pid_t iPid, const std::string& iDirectory) {
+    const std::string fds = "/proc/" + std::to_string(iPid) + "/fd";
+    for (;;) {
+        if (::waitpid(iPid, nullptr, WNOHANG) != 0) return false;
+        for (const std::string& fd : NamesIn(fds)) {
+            char link[4096] = {};
+            const ssize_t length = ::readlink((fds + "/" + fd).c_str(), link, sizeof link - 1);
+            if (length > 0 && std::string(link).rfind(iDirectory + "/", 0) == 0) {
+                ::kill(iPid, SIGKILL);
+                ::waitpid(iPid, nullptr, 0);
+                return true;
+            }
+        }
+    }
 }
 
 #endif

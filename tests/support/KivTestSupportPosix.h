@@ -21,12 +21,13 @@ extern char** environ;
 
 namespace kivtest {
 
-// A fresh folder under /tmp, removed with its content on destruction.
+// A fresh folder under iParent (/tmp unless told), removed with its content
+// on destruction; Path() is empty when none could be made.
 class TempDir {
 public:
-    TempDir() {
-        char templ[] = "/tmp/kivxal-test-XXXXXX";
-        const char* made = mkdtemp(templ);
+    explicit TempDir(const std::string& iParent = "/tmp") {
+        std::string templ = iParent + "/kivxal-test-XXXXXX";
+        const char* made = mkdtemp(&templ[0]);
         _path = made ? made : "";
     }
     TempDir(const TempDir&) = delete;
@@ -213,6 +214,14 @@ inline bool MakeSymbolicLink(const std::string& iTarget, const std::string& iLin
 inline bool MakeHardLink(const std::string& iExisting, const std::string& iLink) {
     return ::link(iExisting.c_str(), iLink.c_str()) == 0;
 }
+
+// /tmp and /dev/shm are separate file systems (on most machines): the tests
+// of moves to another file system use them.
+inline bool SecondFileSystemIsThere() {
+    struct stat tmp, shm;
+    return ::stat("/tmp", &tmp) == 0 && ::stat("/dev/shm", &shm) == 0 && tmp.st_dev != shm.st_dev;
+}
+constexpr const char* kNoSecondFileSystem = "/tmp and /dev/shm are not on different devices";
 
 // Only Windows programs run under Wine.
 inline bool RunningUnderWine() {
