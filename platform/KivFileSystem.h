@@ -36,25 +36,30 @@ KIVXAL_EXPORT int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int 
 KIVXAL_EXPORT int KivFClose(unsigned int iFd);
 
 /// What KivFCopy and _KivRenameFile do when something is already at the
-/// target. Either way a directory at the target is never replaced.
+/// target. Either way only a file or a link at the target is replaced.
 ///   target absent                     => done, both modes
 ///   target a file or link, Replace    => replaced (a link is not followed)
 ///   target a file or link, Keep       => -1, target untouched
 ///   target a dangling link, Keep      => -1, link untouched
 ///   target a directory                => -1, both modes
+///   target a device, FIFO or socket   => -1, both modes (POSIX)
 /// With KivKeepTarget the test and the placing are one step: a target that
 /// appears while the copy is written is not replaced either. Any other value
 /// fails.
 enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
 
-/// Copies the regular file iFrom (links followed) to iTo, keeping its read,
-/// write and execute bits (no set-user-id, set-group-id or sticky bit) and its
-/// holes. A FIFO, socket, device or directory fails at once, before anything
-/// is read or created. The copy is written as an unnamed file beside iTo and
-/// linked into place (a named hidden temporary where the file system has no
-/// unnamed files), so iTo is never seen half-written and a failed or killed
-/// copy leaves nothing behind. The copy is not flushed to disk. iReserved is
-/// unused. 0 done, -1 failure.
+/// Copies the regular file iFrom (links followed) to iTo, with its read,
+/// write and execute bits less the process's umask (no set-user-id,
+/// set-group-id or sticky bit), as cp gives them, and its holes. A FIFO,
+/// socket, device or directory fails at once, before anything is read or
+/// created. The copy is written as an unnamed file beside iTo and linked into
+/// place, so iTo is never seen half-written and a failed copy leaves nothing
+/// behind. A killed copy leaves nothing either, except a complete hidden
+/// ".kiv-<uuid>.tmp" beside iTo: where the file system has no unnamed files,
+/// or /proc/self/fd is not mounted and the process lacks CAP_DAC_READ_SEARCH
+/// (the copy is then written under that name), and, when a target is
+/// replaced, between the copy's hidden name and its rename over iTo. The
+/// copy is not flushed to disk. iReserved is unused. 0 done, -1 failure.
 ///
 /// On Windows the copy keeps the read-only attribute; it is written whole
 /// (holes are not kept) under a hidden name (".kiv-<uuid>.tmp") in the
@@ -91,13 +96,17 @@ KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
 /// the volume serial number and the file index stand for device and inode.
 KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecond);
 /// Renames iFrom to iTo; iMode as for KivFCopy (a directory replaces nothing
-/// either). Across file systems a regular file is copied, keeping its read,
-/// write and execute bits, its access and modification times, its holes and,
-/// where the process may set them, its owner and group, then removed; a
-/// symbolic link is made again as a link; any other source fails before
-/// anything changes. Such a move is all or nothing: the copy is made beside
-/// iTo, iFrom removed, and only then is the copy put in place, so a source
-/// that cannot be removed leaves iTo as it was. 0 done, -1 failure.
+/// either). Across file systems a regular file is copied with what mv keeps:
+/// its mode bits, access and modification times, holes, extended attributes
+/// and ACLs, and, where the process may set them, its owner and group (the
+/// set-user-id and set-group-id bits only with the owner and group they
+/// belong to) and file capability; a symbolic link is made again as a link
+/// with its owner and times; any other source fails before anything
+/// changes. The complete copy is put in place first and iFrom removed last,
+/// so a process killed at any step leaves the whole file under one of the
+/// two names. A move that fails leaves iFrom as it was; when iFrom cannot be
+/// removed, the old target is put back (kept under a hidden second name
+/// meanwhile, which a killed move can leave). 0 done, -1 failure.
 ///
 /// On Windows the rename is MoveFileExW (write-through); across volumes a
 /// regular file is copied keeping its creation, access and write times and
