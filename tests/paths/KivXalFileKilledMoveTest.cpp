@@ -98,6 +98,9 @@ protected:
         argv.insert(argv.end(), {SelfPath(), "--gtest_filter=KilledMoveChild.Moves"});
         std::map<std::string, std::string> set{{"KIV_MOVE_FROM", From()}, {"KIV_MOVE_TO", To()}};
         if (iReplace) set["KIV_MOVE_REPLACE"] = "1";
+        // LeakSanitizer refuses to run under ptrace.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        set["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";
         return RunChild(argv, set);
     }
     std::string From() const { return _tmp / "from"; }
@@ -122,7 +125,8 @@ TEST_F(KilledMove, WholeFileIsAlwaysUnderOneOfItsNames) {
         };
         prepare();
         const std::string log = _tmp.Path() + ".log";
-        ASSERT_EQ(Run({"-o", log}, replace).exitCode, 0);
+        const kivtest::ChildResult traced = Run({"-o", log}, replace);
+        ASSERT_EQ(traced.exitCode, 0) << traced.err;
         const std::vector<Call> calls = CallsOfTheMove(log);
         std::remove(log.c_str());
         ASSERT_GT(calls.size(), 5u) << "the trace shows no move";

@@ -330,15 +330,21 @@ TEST_F(CopyWithoutProc, CopiesWhole) {
         const char* who;
         bool userNamespace, asNobody;
     } cases[] = {{"root", false, false}, {"user namespace", true, false}, {"nobody", false, true}};
+    std::string refused;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.who);
         ::unlink((Out() + "/copy").c_str());
         const int result = CopyInChild(c.userNamespace, c.asNobody, from);
-        if (result == kNoNamespace) GTEST_SKIP() << "mount namespaces are refused here";
+        if (result == kNoNamespace) {
+            refused += std::string(" ") + c.who;
+            continue;
+        }
         EXPECT_EQ(result, 0);
         EXPECT_EQ(ReadFile(Out() + "/copy"), "content");
         EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"copy"});
     }
+    // A process with threads (as ThreadSanitizer makes it) may not make a user namespace.
+    if (!refused.empty()) GTEST_SKIP() << "namespaces are refused here, for:" << refused;
 }
 
 // A process that may link by descriptor leaves nothing when it is killed
