@@ -14,9 +14,10 @@ namespace {
 
 constexpr uid_t kUnchangedOwner = static_cast<uid_t>(-1);
 
-// Errors that mean "the process or the file system does not allow it".
+// Errors that mean "the process or the file system does not allow it"
+// (ENOTSUP is the same value as EOPNOTSUPP on Linux).
 bool NotAllowed(int iError) {
-    return iError == EPERM || iError == EACCES || iError == ENOTSUP || iError == EOPNOTSUPP;
+    return iError == EPERM || iError == EACCES || iError == EOPNOTSUPP;
 }
 
 struct OwnerKept {
