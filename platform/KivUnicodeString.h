@@ -205,10 +205,11 @@ public:
     // bits on Linux, 32 on Windows), ll q I64 64 bits, j intmax_t, z t I
     // pointer-sized, I32 32 bits. An integer is converted to that type as C
     // converts (modulo its width: "%hhd" of 300 is 44, "%I64x" of -1 is 16
-    // f's); a floating value is truncated towards zero, saturating at its
-    // range, NaN giving 0. Without a modifier, or with L, the value keeps its
-    // own width (64 bits for a floating value). A floating conversion ignores
-    // the modifier and prints an integer as its floating value.
+    // f's); a floating value is truncated towards zero, saturating at that
+    // type's range, NaN giving 0. Without a modifier, or with L, the value
+    // keeps its own width (64 bits for a floating value). A floating
+    // conversion ignores the modifier and prints an integer as its floating
+    // value.
     // Refused (result empty, returns -1): nullptr, no conversion, more than one,
     // "%n", "%s", "%p", "%c", "*" widths or precisions, any other conversion
     // character, a format that ends inside a conversion.
