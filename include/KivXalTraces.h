@@ -14,6 +14,9 @@
 /// Value formatting: numbers through a printf-style format, byte sizes with a
 /// unit, pointers in hexadecimal.
 ///   DumpVal(42, "%04d")                => "0042"
+///   DumpVal(-5, "%I64d")               => "-5"
+///   DumpVal(4294967301LL, "%I32d")     => "5"
+///   DumpVal(300, "%hhd")               => "44"
 ///   GetSizeWithUnit(10239, nullptr)    => "10239  o"
 ///   GetSizeWithUnit(10240, nullptr)    => "10 Ko"
 ///   GetSizeWithUnit(123456789, nullptr) => "117 Mo"
@@ -78,7 +81,9 @@ public:
     static int Indent(KivUnicodeString& ioText, const KivUnicodeString& iIndent);
 
     /// iValue printed with iFormat by KivUnicodeString::BuildFromNum (the
-    /// empty text when the format is refused).
+    /// empty text when the format is refused). A length modifier, C's (hh h l
+    /// ll j z t q) or the Windows runtime's (I64, I32, I: 64 bits, 32 bits,
+    /// pointer-sized on both systems), converts the value to the type it names.
     /// @{
     static KivUnicodeString DumpVal(int iValue, const char* iFormat);
     static KivUnicodeString DumpVal(unsigned int iValue, const char* iFormat);

@@ -2,27 +2,35 @@
 //
 // The format is split into literal text and its one conversion; the
 // conversion is rebuilt from the accepted parts only (flags, width and
-// precision capped, the length modifier of the value's real type) and only
-// that rebuilt conversion goes to snprintf, with an argument of the type it
-// names.
+// precision capped, a standard length modifier of the argument's real type)
+// and only that rebuilt conversion goes to snprintf, with an argument of the
+// type it names. An integer length modifier, C's or the Windows runtime's
+// (I64, I32, I), names the type the value is converted to first, as printf
+// would read an argument of that type.
 #include "internal/KivNumberFormat.h"
 
 #include "KivUnicodeString.h"
 
-#include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace {
 
 constexpr int kMaxCount = KivUnicodeString::KivMaxFormatWidth;
 
+// The integer type an integer conversion reads; Own is the value's type.
+enum class ReadType { Own, Char, Short, Int32, Long, Int64, IntMax, Pointer };
+
 struct Conversion {
     std::string flags;
     int width = -1;
     int precision = -1;
+    ReadType read = ReadType::Own;
     char kind = 0;
 };
 
@@ -58,16 +66,28 @@ int ReadCount(const char*& ioCursor) {
     return value;
 }
 
-// The caller's modifier is dropped: the value's type decides.
-void SkipLengthModifier(const char*& ioCursor) {
-    static const char* const kModifiers[] = {"hh", "ll", "h", "l", "L", "j", "z", "t", "q"};
-    for (const char* modifier : kModifiers) {
-        const std::size_t length = std::strlen(modifier);
-        if (std::strncmp(ioCursor, modifier, length) == 0) {
+struct LengthModifier {
+    const char* text;
+    ReadType read;
+};
+
+// Longest first where one begins another. L names long double only, so on an
+// integer conversion it leaves the value's type, as no modifier does.
+constexpr LengthModifier kLengthModifiers[] = {
+    {"hh", ReadType::Char},   {"h", ReadType::Short},   {"ll", ReadType::Int64},  {"l", ReadType::Long},
+    {"L", ReadType::Own},     {"q", ReadType::Int64},   {"j", ReadType::IntMax},  {"z", ReadType::Pointer},
+    {"t", ReadType::Pointer}, {"I64", ReadType::Int64}, {"I32", ReadType::Int32}, {"I", ReadType::Pointer},
+};
+
+ReadType ReadLengthModifier(const char*& ioCursor) {
+    for (const LengthModifier& modifier : kLengthModifiers) {
+        const std::size_t length = std::strlen(modifier.text);
+        if (std::strncmp(ioCursor, modifier.text, length) == 0) {
             ioCursor += length;
-            return;
+            return modifier.read;
         }
     }
+    return ReadType::Own;
 }
 
 // Reads what follows a '%' up to its conversion character; false when refused
@@ -79,7 +99,7 @@ bool ReadConversion(const char*& ioCursor, Conversion& oConversion) {
         ++ioCursor;
         oConversion.precision = ReadCount(ioCursor);
     }
-    SkipLengthModifier(ioCursor);
+    oConversion.read = ReadLengthModifier(ioCursor);
     if (!IsKnownKind(*ioCursor)) return false;
     oConversion.kind = *ioCursor++;
     return true;
@@ -105,28 +125,29 @@ bool ParseFormat(const char* iFormat, ParsedFormat& oFormat) {
     return found;
 }
 
-const char* LengthModifier(int) {
+// The standard modifier of an argument of the type given.
+const char* ModifierOf(int) {
     return "";
 }
-const char* LengthModifier(unsigned int) {
+const char* ModifierOf(unsigned int) {
     return "";
 }
-const char* LengthModifier(long) {
+const char* ModifierOf(long) {
     return "l";
 }
-const char* LengthModifier(unsigned long) {
+const char* ModifierOf(unsigned long) {
     return "l";
 }
-const char* LengthModifier(long long) {
+const char* ModifierOf(long long) {
     return "ll";
 }
-const char* LengthModifier(unsigned long long) {
+const char* ModifierOf(unsigned long long) {
     return "ll";
 }
-const char* LengthModifier(double) {
+const char* ModifierOf(double) {
     return "";
 }
-const char* LengthModifier(long double) {
+const char* ModifierOf(long double) {
     return "L";
 }
 
@@ -141,38 +162,37 @@ std::string ConversionText(const Conversion& iConversion, const char* iModifier)
     return text + iModifier + iConversion.kind;
 }
 
-long long SaturateToSigned(long double iValue) {
+// Truncated towards zero, saturating at I's range, NaN giving 0.
+template <typename I>
+I Saturate(long double iValue) {
+    const long double above = std::ldexp(1.0L, std::numeric_limits<I>::digits);
+    const long double below = std::is_signed<I>::value ? -above : 0.0L;
     if (std::isnan(iValue)) return 0;
-    if (iValue >= 9223372036854775808.0L) return LLONG_MAX;
-    if (iValue < -9223372036854775808.0L) return LLONG_MIN;
-    return static_cast<long long>(iValue);
+    if (iValue >= above) return std::numeric_limits<I>::max();
+    if (iValue < below) return std::numeric_limits<I>::min();
+    return static_cast<I>(iValue);
 }
 
-unsigned long long SaturateToUnsigned(long double iValue) {
-    if (std::isnan(iValue) || iValue <= 0) return 0;
-    if (iValue >= 18446744073709551616.0L) return ULLONG_MAX;
-    return static_cast<unsigned long long>(iValue);
-}
-
-// An integer keeps its width and takes the conversion's signedness; a
-// floating value is truncated towards zero, saturating, NaN giving 0.
-template <typename T>
-auto AsSigned(T iValue) {
+// The value as an argument of type I: an integer converted as C converts
+// (modulo 2 to the width of I), a floating value saturated.
+template <typename I, typename T>
+I ReadAs(T iValue) {
     if constexpr (std::is_floating_point<T>::value) {
-        return SaturateToSigned(iValue);
+        return Saturate<I>(iValue);
     } else {
-        return static_cast<std::make_signed_t<T>>(iValue);
+        return static_cast<I>(iValue);
     }
 }
 
+// What a variadic call passes for I: types narrower than int travel as int or
+// unsigned int.
+template <typename I>
+using Passed = std::conditional_t<(sizeof(I) < sizeof(int)),
+                                  std::conditional_t<std::is_signed<I>::value, int, unsigned int>, I>;
+
+// A floating value read without a modifier is read as a 64-bit integer.
 template <typename T>
-auto AsUnsigned(T iValue) {
-    if constexpr (std::is_floating_point<T>::value) {
-        return SaturateToUnsigned(iValue);
-    } else {
-        return static_cast<std::make_unsigned_t<T>>(iValue);
-    }
-}
+using OwnInteger = std::conditional_t<std::is_floating_point<T>::value, long long, T>;
 
 // Integers print as long double, which holds every 64-bit value exactly on this platform.
 template <typename T>
@@ -187,7 +207,7 @@ auto AsFloating(T iValue) {
 // Appends one converted value; the first call sizes the result, so nothing is truncated.
 template <typename V>
 bool AppendPrinted(const Conversion& iConversion, V iValue, std::string& ioText) {
-    const std::string conversion = ConversionText(iConversion, LengthModifier(iValue));
+    const std::string conversion = ConversionText(iConversion, ModifierOf(iValue));
     const int size = std::snprintf(nullptr, 0, conversion.c_str(), iValue);
     if (size < 0) return false;
     const std::size_t start = ioText.size();
@@ -197,11 +217,44 @@ bool AppendPrinted(const Conversion& iConversion, V iValue, std::string& ioText)
     return true;
 }
 
+// The value read as Signed or Unsigned, after the conversion's signedness.
+template <typename Signed, typename Unsigned, typename T>
+bool AppendIntegerAs(const Conversion& iConversion, T iValue, std::string& ioText) {
+    if (IsSignedKind(iConversion.kind)) {
+        return AppendPrinted(iConversion, static_cast<Passed<Signed>>(ReadAs<Signed>(iValue)), ioText);
+    }
+    return AppendPrinted(iConversion, static_cast<Passed<Unsigned>>(ReadAs<Unsigned>(iValue)), ioText);
+}
+
+template <typename T>
+bool AppendInteger(const Conversion& iConversion, T iValue, std::string& ioText) {
+    switch (iConversion.read) {
+        case ReadType::Char:
+            return AppendIntegerAs<signed char, unsigned char>(iConversion, iValue, ioText);
+        case ReadType::Short:
+            return AppendIntegerAs<short, unsigned short>(iConversion, iValue, ioText);
+        case ReadType::Int32:
+            return AppendIntegerAs<std::int32_t, std::uint32_t>(iConversion, iValue, ioText);
+        case ReadType::Long:
+            return AppendIntegerAs<long, unsigned long>(iConversion, iValue, ioText);
+        case ReadType::Int64:
+            return AppendIntegerAs<std::int64_t, std::uint64_t>(iConversion, iValue, ioText);
+        case ReadType::IntMax:
+            return AppendIntegerAs<std::intmax_t, std::uintmax_t>(iConversion, iValue, ioText);
+        case ReadType::Pointer:
+            return AppendIntegerAs<std::ptrdiff_t, std::size_t>(iConversion, iValue, ioText);
+        case ReadType::Own:
+            break;
+    }
+    using Own = OwnInteger<T>;
+    return AppendIntegerAs<std::make_signed_t<Own>, std::make_unsigned_t<Own>>(iConversion, iValue, ioText);
+}
+
+// A floating conversion ignores the length modifier: the value keeps its precision.
 template <typename T>
 bool AppendConverted(const Conversion& iConversion, T iValue, std::string& ioText) {
     if (IsFloatingKind(iConversion.kind)) return AppendPrinted(iConversion, AsFloating(iValue), ioText);
-    if (IsSignedKind(iConversion.kind)) return AppendPrinted(iConversion, AsSigned(iValue), ioText);
-    return AppendPrinted(iConversion, AsUnsigned(iValue), ioText);
+    return AppendInteger(iConversion, iValue, ioText);
 }
 
 template <typename T>

@@ -198,23 +198,32 @@ public:
     // Replaces the content by iValue printed with a printf-style format that
     // holds one conversion (plus any text and "%%"). Flags, width and precision
     // are honoured, widths and precisions up to KivMaxFormatWidth (larger ones
-    // count as that limit); the length modifier written in the format (hh h l
-    // ll L j z t q) is replaced by the one of the value's type. Conversions:
-    // d i u o x X for integers, e E f F g G a A for floating values; flags
-    // "-+ #0" ('#' is dropped for d, i, u). An integer conversion keeps an
-    // integer's width and takes the conversion's signedness; it truncates a
-    // floating value towards zero, saturating, NaN giving 0. A floating
-    // conversion prints an integer as its floating value.
+    // count as that limit). Conversions: d i u o x X for integers, e E f F g G
+    // a A for floating values; flags "-+ #0" ('#' is dropped for d, i, u).
+    // An integer conversion reads the value as the type its length modifier
+    // names, with the conversion's signedness: hh char, h short, l long (64
+    // bits on Linux, 32 on Windows), ll q I64 64 bits, j intmax_t, z t I
+    // pointer-sized, I32 32 bits. An integer is converted to that type as C
+    // converts (modulo its width: "%hhd" of 300 is 44, "%I64x" of -1 is 16
+    // f's); a floating value is truncated towards zero, saturating at that
+    // type's range, NaN giving 0. Without a modifier, or with L, the value
+    // keeps its own width (64 bits for a floating value). A floating
+    // conversion ignores the modifier and prints an integer as its floating
+    // value.
     // Refused (result empty, returns -1): nullptr, no conversion, more than one,
     // "%n", "%s", "%p", "%c", "*" widths or precisions, any other conversion
     // character, a format that ends inside a conversion.
     //   (42, "%04d")        => "0042"     (-5, "%03d") => "-05"
     //   (255u, "%X")        => "FF"       (2.5, "%d")  => "2"
     //   (7, "%.2f")         => "7.00"     (1, "%d%%")  => "1%"
-    //   (300, "%hhd")       => "300"      (-1, "%x")   => "ffffffff"
-    //   (-2.5, "%u")        => "0"        (1e300, "%d") => "9223372036854775807"
+    //   (300, "%hhd")       => "44"       (-1, "%x")   => "ffffffff"
+    //   (-1, "%I64x")       => "ffffffffffffffff"
+    //   (1LL << 40, "%I64d") => "1099511627776"
+    //   (4294967301LL, "%I32d") => "5"    (-1, "%Iu") => "18446744073709551615"
+    //   (1e300, "%hd")      => "32767"    (-2.5, "%u") => "0"
+    //   (1e300, "%d")       => "9223372036854775807"
     //   (1, "%99999d")      => 4095 spaces and "1"
-    //   "%d%d", "%%", "%5", "%s", "%*d" => refused
+    //   "%d%d", "%%", "%5", "%s", "%*d", "%I6d" => refused
     // Returns the length of the result, or -1.
     int BuildFromNum(int iValue, const char* iFormat);
     int BuildFromNum(unsigned int iValue, const char* iFormat);

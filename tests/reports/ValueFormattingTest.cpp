@@ -42,6 +42,31 @@ TEST(ValueFormatting, DumpValPassesTheFormatForEachType) {
     }
 }
 
+// The Windows runtime's size prefixes read the same on both systems, and a
+// size prefix converts the value to the type it names, whatever the overload.
+TEST(ValueFormatting, DumpValReadsTheSizePrefixOfEachType) {
+    const struct {
+        KivUnicodeString dumped;
+        const char* expected;
+    } cases[] = {
+        {KivXalTraces::DumpVal(-5, "%I64d"), "-5"},
+        {KivXalTraces::DumpVal(4294967295u, "%I64d"), "4294967295"},
+        {KivXalTraces::DumpVal(-1L, "%I64x"), "ffffffffffffffff"},
+        {KivXalTraces::DumpVal(ULONG_MAX, "%I64u"), kUnsignedLongMax},
+        {KivXalTraces::DumpVal(4294967301LL, "%I32d"), "5"},  // the low 32 bits
+        {KivXalTraces::DumpVal(ULLONG_MAX, "%Id"), "-1"},
+        {KivXalTraces::DumpVal(-1, "%Iu"), "18446744073709551615"},
+        {KivXalTraces::DumpVal(1e300, "%I32u"), "4294967295"},
+        {KivXalTraces::DumpVal(300, "%hhd"), "44"},
+        {KivXalTraces::DumpVal(70000u, "%hu"), "4464"},
+        {KivXalTraces::DumpVal(300.0, "%hhd"), "127"},  // a floating value saturates
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(Text(c.dumped), c.expected);
+    }
+}
+
 // No default of its own: what the platform makes of a null or refused format.
 TEST(ValueFormatting, DumpValAddsNoDefaultFormat) {
     KivUnicodeString expected;
