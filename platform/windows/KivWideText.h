@@ -12,10 +12,10 @@
 #include <string>
 
 // WTF-8 => UTF-16; false (oWide emptied) when the bytes are not WTF-8:
-//   "caf\xC3\xA9"            => L"caf\u00E9"
-//   "\xF0\x9F\x98\x80"       => the pair D83D DE00
-//   "\xED\xA0\x80"           => the lone unit D800
-//   "\xED\xA0\xBD\xED\xB8\x80" => false (a pair must be written as 4 bytes)
+//   "caf\xC3\xA9"                 => L"caf\u00E9"
+//   "\xF0\x9F\x98\x80"            => the pair D83D DE00
+//   "\xED\xA0\x80"                => the lone unit D800
+//   "\xED\xA0\xBD\xED\xB8\x80"    => false (a pair must be written as 4 bytes)
 //   "\xFF", "\xC0\x80", cut sequences => false
 bool KivWideFromUtf8(const char* iText, std::size_t iLength, std::wstring* oWide);
 
@@ -35,20 +35,20 @@ std::string KivUtf8FromWide(const std::wstring& iWide);
 //   full by the system (\\?\UNC\server\share\... for a UNC path).
 // Other paths, relative ones included, are passed as they are (working
 // directory C:\w below):
-//   "C:\\a\\b.txt"            => L"C:\\a\\b.txt"
-//   "C:/a/b.txt"              => L"C:\\a\\b.txt"
-//   "C:\\"                    => L"C:\\" (the drive's root; "C:" is its working directory)
-//   "C:/a/<300 chars>"        => L"\\\\?\\C:\\a\\<300 chars>"
-//   "\\\\srv\\share\\<300>"   => L"\\\\?\\UNC\\srv\\share\\<300>"
-//   "C:\\d\\a."               => L"\\\\?\\C:\\d\\a."
-//   ".\\b "                   => L"\\\\?\\C:\\w\\b "
-//   "..\\x\\.\\d.\\f"           => L"\\\\?\\C:\\x\\d.\\f"
-//   "\\\\srv\\sh\\a."           => L"\\\\?\\UNC\\srv\\sh\\a."
-//   "\\\\?\\C:\\x"            => unchanged
-//   "\\\\?\\C:\\x/f.txt"      => L"\\\\?\\C:\\x\\f.txt"
-//   "\\\\?\\C:"               => L"\\\\?\\C:\\" (the drive's root folder, not the volume)
-//   "\\\\.\\C:\\d\\a."          => unchanged (the system makes \\.\ paths full itself)
-//   "C:\\<32,764 units>"      => false
+//   "C:\\a\\b.txt"                => L"C:\\a\\b.txt"
+//   "C:/a/b.txt"                  => L"C:\\a\\b.txt"
+//   "C:\\"                        => L"C:\\" (the drive's root; "C:" is its working directory)
+//   "C:/a/<300 chars>"            => L"\\\\?\\C:\\a\\<300 chars>"
+//   "\\\\srv\\share\\<300>"       => L"\\\\?\\UNC\\srv\\share\\<300>"
+//   "C:\\d\\a."                   => L"\\\\?\\C:\\d\\a."
+//   ".\\b "                       => L"\\\\?\\C:\\w\\b "
+//   "..\\x\\.\\d.\\f"             => L"\\\\?\\C:\\x\\d.\\f"
+//   "\\\\srv\\sh\\a."             => L"\\\\?\\UNC\\srv\\sh\\a."
+//   "\\\\?\\C:\\x"                => unchanged
+//   "\\\\?\\C:\\x/f.txt"          => L"\\\\?\\C:\\x\\f.txt"
+//   "\\\\?\\C:"                   => L"\\\\?\\C:\\" (the drive's root folder, not the volume)
+//   "\\\\.\\C:\\d\\a."            => unchanged (the system makes \\.\ paths full itself)
+//   "C:\\<32,764 units>"          => false
 bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide);
 bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide);
 

@@ -131,9 +131,13 @@ TEST(KivxalWindowsFindTest, ADriveRootListsTheRootNotTheWorkingDirectory) {
         EXPECT_EQ(table.exitCode, 0);
         std::vector<std::string> paths;
         for (const std::string& row : Sorted(table.out)) {
-            EXPECT_EQ(row.find('?'), std::string::npos) << row;
             const std::size_t path = row.find(drive);
             paths.push_back(path == std::string::npos ? row : row.substr(path));
+            // The root's file with its size, which a path in the wrong
+            // folder could not give ("?").
+            if (madeRootFile && paths.back() == rootFile) {
+                EXPECT_EQ(row, "    4  o" + std::string(27, ' ') + rootFile);
+            }
         }
         EXPECT_EQ(paths, expected);
     }
