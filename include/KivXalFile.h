@@ -31,6 +31,8 @@
 ///   "archive."            => "", "archive", "" (the dot is kept for Get)
 ///   "/tmp"                => "/", "tmp", "" (the root stays the directory)
 ///   "/"                   => "/", "", ""
+///   "C:\tmp"              => "C:\", "tmp", "" (a drive's root too, "C:/" as well)
+///   "C:x"                 => "", "C:x", "" ("C:" is the drive's working directory)
 ///   "dir/"                => "dir", "", "" ("/")
 class KIVXAL_EXPORT KivXalFile {
 public:
@@ -214,7 +216,7 @@ public:
     ///
     /// The rules of every form of the search:
     /// - The given directory is normalised once (separators of the system,
-    ///   doubled ones reduced; the root stays "/"). Below it a path is its
+    ///   doubled ones reduced; a root stays one: "/", "C:\"). Below it a path is its
     ///   directory's path, the separator and the entry's name as the system
     ///   lists it: a backslash in a name is an ordinary character.
     /// - An entry is a directory or a regular file as the system tells after

@@ -5,10 +5,15 @@
 /// Results below 0 mean failure; the system's error values are not passed on.
 ///
 /// On Windows the 8-bit text is UTF-8 (WTF-8, so that a name holding a lone
-/// surrogate has a text of its own) and becomes UTF-16 at each wide call; a
-/// path too long for the classic calls is given in its \\?\ form, so
-/// absolute paths longer than MAX_PATH work. Where Windows differs, each
-/// call says so below.
+/// surrogate has a text of its own) and becomes UTF-16 at each wide call,
+/// each slash a backslash (after \\?\ as well: a slash is never part of a
+/// name). A name is what its folder lists: a path holding a name that ends
+/// with a dot or a space ("a.", "b "), which the classic calls would take
+/// for "a" and "b", is given in the \\?\ form of its full path, made with
+/// that name kept. A path too long for the classic calls is given in its
+/// \\?\ form, so absolute paths longer than MAX_PATH work; one longer than
+/// the 32,767 units that the system takes, in that form, fails at once.
+/// Where Windows differs, each call says so below.
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 

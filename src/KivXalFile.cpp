@@ -72,10 +72,35 @@ KivUnicodeString CutAfter(KivUnicodeString& ioText, int iPosition) {
     return after;
 }
 
-// Drops a trailing separator, but never the one character of a root ("/", "\\"):
-// without it the path would name something in the working directory.
-void DropTrailingSeparator(KivUnicodeString& ioDirectory, bool (*iIsSeparator)(KivUnicodeChar)) {
-    if (ioDirectory.GetLengthInChar() > 1 && iIsSeparator(LastChar(ioDirectory))) DropLastChar(ioDirectory);
+bool IsAsciiLetter(KivUnicodeChar iChar) {
+    const char32_t code = iChar.GetCode();
+    return (code >= U'A' && code <= U'Z') || (code >= U'a' && code <= U'z');
+}
+
+// The first iLength characters of iText are a drive ("C:").
+bool IsDrive(const KivUnicodeString& iText, int iLength) {
+    return iLength == 2 && IsAsciiLetter(iText[0]) && iText[1] == KivUnicodeChar(':');
+}
+
+// The text before a separator at iPosition makes the separator a root's: the
+// root of the tree ("/" of "/tmp") or of a drive ("C:\" of "C:\tmp").
+bool IsRootAt(const KivUnicodeString& iText, int iPosition) {
+    return iPosition == 0 || IsDrive(iText, iPosition);
+}
+
+// A directory that is a root ("/", "\", "C:\", "C:/"): its separator is none
+// to drop, since without it the path would name the working directory (of
+// the drive, for "C:").
+bool IsRoot(const KivUnicodeString& iDirectory) {
+    const int last = iDirectory.GetLengthInChar() - 1;
+    return last >= 0 && IsDirSeparator(iDirectory[static_cast<std::size_t>(last)]) &&
+           IsRootAt(iDirectory, last);
+}
+
+// Drops a trailing separator, but never a root's.
+void DropTrailingSeparator(KivUnicodeString& ioDirectory) {
+    if (!ioDirectory.IsEmpty() && IsDirSeparator(LastChar(ioDirectory)) && !IsRoot(ioDirectory))
+        DropLastChar(ioDirectory);
 }
 
 // The one rule for the kind of an existing entry, links followed: a
@@ -256,7 +281,7 @@ void KivXalFile::Reset(KivUnicodeString iPath, KivUnicodeString iDirectory) {
     } else {
         SplitWholePath(std::move(iPath));
     }
-    DropTrailingSeparator(_dir, IsDirSeparator);
+    DropTrailingSeparator(_dir);
     SplitExtension();
 }
 
@@ -282,11 +307,12 @@ void KivXalFile::SplitWholePath(KivUnicodeString&& iPath) {
     }
     // Cut at the last separator of either kind, already found.
     const bool atBackslash = lastWinDirSep > lastUnxDirSep;
-    _name = CutAfter(iPath, atBackslash ? lastWinDirSep : lastUnxDirSep);
+    const int cut = atBackslash ? lastWinDirSep : lastUnxDirSep;
+    _name = CutAfter(iPath, cut);
     _dir = std::move(iPath);
-    // A path whose last separator is its first character lies in the root:
-    // the root stays its directory ("/tmp" is "/" and "tmp", not "tmp").
-    if (_dir.IsEmpty()) _dir = atBackslash ? WinDirText() : UnxDirText();
+    // A path whose last separator is a root's lies in that root: the root
+    // stays its directory ("/tmp" is "/" and "tmp", "C:\tmp" is "C:\" and "tmp").
+    if (IsRootAt(_dir, cut)) _dir.Append(atBackslash ? WinDirText() : UnxDirText());
 }
 
 // "archive." keeps the name "archive" and an empty extension, and records
@@ -340,7 +366,7 @@ KivXalFile& KivXalFile::Set(KivXalFileDesc iDesc, KivUnicodeString iString) {
             _dir = std::move(iString);
             if (_dir.IsEmpty()) break;
             if (_dirSep.IsEmpty()) _dirSep = UniqueOrOSSeparator(_dir);
-            if (_dir.GetLengthInChar() > 1 && EndsWithSeparator(_dir, _dirSep)) DropLastChar(_dir);
+            if (!IsRoot(_dir) && EndsWithSeparator(_dir, _dirSep)) DropLastChar(_dir);
             break;
         case File:
             _name = std::move(iString);
@@ -396,7 +422,8 @@ void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
     if (leadingPair) directory = directory.SubString(2, directory.GetLengthInChar() - 2);
     directory.ReplaceAll(twice, iSeparator);
     if (leadingPair) directory.Insert(0, twice);
-    if (directory.GetLengthInChar() > 1 && LastChar(directory) == iSeparator[0]) DropLastChar(directory);
+    if (!directory.IsEmpty() && LastChar(directory) == iSeparator[0] && !IsRoot(directory))
+        DropLastChar(directory);
     _dir = std::move(directory);
 }
 

@@ -1,9 +1,11 @@
 #include "KivWideText.h"
 
+#include "KivFullPath.h"
 #include "internal/KivSystemPath.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwctype>
 
@@ -16,6 +18,9 @@ constexpr char32_t kLastCodePoint = 0x10FFFF;
 // Longest path that the classic calls take, less room for a file name that
 // CreateDirectoryW wants left.
 constexpr std::size_t kClassicPathLimit = MAX_PATH - 12;
+// Longest path that the system takes, in its \\?\ form: the units that its
+// counted strings hold.
+constexpr std::size_t kLongestPath = 32767;
 
 bool IsContinuation(unsigned char iByte) {
     return (iByte & 0xC0) == 0x80;
@@ -86,14 +91,10 @@ void AppendUtf8(char32_t iCode, std::string* oText) {
     }
 }
 
-bool IsSeparator(wchar_t iUnit) {
-    return iUnit == L'\\' || iUnit == L'/';
-}
-
 // \\?\ and \\.\ paths are given to the system as they are.
 bool IsDevicePath(const std::wstring& iPath) {
-    return iPath.size() >= 4 && IsSeparator(iPath[0]) && IsSeparator(iPath[1]) &&
-           (iPath[2] == L'?' || iPath[2] == L'.') && IsSeparator(iPath[3]);
+    return iPath.size() >= 4 && iPath[0] == L'\\' && iPath[1] == L'\\' &&
+           (iPath[2] == L'?' || iPath[2] == L'.') && iPath[3] == L'\\';
 }
 
 // \\?\C: alone, which the system takes for the volume itself, not its root
@@ -103,22 +104,16 @@ bool IsDrivesDevicePath(const std::wstring& iPath) {
            iPath[5] == L':';
 }
 
-// The full path of iPath (relative paths taken from the current directory).
-bool FullPath(const std::wstring& iPath, std::wstring* oFull) {
-    DWORD size = GetFullPathNameW(iPath.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return false;
-    oFull->assign(size, L'\0');
-    size = GetFullPathNameW(iPath.c_str(), size, &(*oFull)[0], nullptr);
-    if (size == 0 || size >= oFull->size()) return false;
-    oFull->resize(size);
+// A path that the classic calls would take otherwise than written, or not
+// at all, becomes the \\?\ form of its full path: one with a name that the
+// system would trim, made with that name kept, and one too long for them.
+bool MakeLongWhereNeeded(std::wstring* ioWide) {
+    const bool trimmed = KivHasTrimmedName(*ioWide);
+    if (!trimmed && ioWide->size() < kClassicPathLimit) return true;
+    std::wstring full;
+    if (!(trimmed ? KivUntrimmedFullPath(*ioWide, &full) : KivSystemFullPath(*ioWide, &full))) return false;
+    *ioWide = trimmed || full.size() >= kClassicPathLimit ? KivLongForm(full) : full;
     return true;
-}
-
-// The \\?\ form of a full path.
-std::wstring LongForm(const std::wstring& iFull) {
-    if (iFull.size() >= 2 && IsSeparator(iFull[0]) && IsSeparator(iFull[1]))
-        return L"\\\\?\\UNC\\" + iFull.substr(2);
-    return L"\\\\?\\" + iFull;
 }
 
 }  // namespace
@@ -162,13 +157,13 @@ std::string KivUtf8FromWide(const std::wstring& iWide) {
 bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide) {
     if (iPath == nullptr || std::memchr(iPath, '\0', iLength) != nullptr) return false;
     if (!KivWideFromUtf8(iPath, iLength, oWide)) return false;
+    // A slash is never part of a name, but after \\?\ the system would take it for one.
+    std::replace(oWide->begin(), oWide->end(), L'/', L'\\');
+    // Longer than any path the system takes: it would act on a part of it.
+    if (oWide->size() > kLongestPath) return false;
     if (IsDrivesDevicePath(*oWide)) oWide->push_back(L'\\');
-    if (oWide->size() < kClassicPathLimit || IsDevicePath(*oWide)) return true;
-    std::wstring full;
-    if (!FullPath(*oWide, &full)) return false;
-    if (full.size() >= kClassicPathLimit) full = LongForm(full);
-    *oWide = full;
-    return true;
+    if (!IsDevicePath(*oWide) && !MakeLongWhereNeeded(oWide)) return false;
+    return oWide->size() <= kLongestPath;
 }
 
 bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide) {

@@ -8,6 +8,7 @@ set(KIVXAL_OS_SOURCES
     KivEnvironment.cpp
     KivFileInfo.cpp
     KivFileSystem.cpp
+    KivFullPath.cpp
     KivLoaderEntry.cpp
     KivMoveByCopy.cpp
     KivPendingCopy.cpp
@@ -20,6 +21,7 @@ set(KIVXAL_OS_SOURCES
 set(KIVXAL_OS_HEADERS
     KivDescriptorTable.h
     KivFileInfo.h
+    KivFullPath.h
     KivMoveByCopy.h
     KivPendingCopy.h
     KivScopedHandle.h

@@ -44,7 +44,7 @@ std::set<std::string> Listed(const std::string& iDirectory) {
 // (MinGW's std::filesystem knows no links: Windows is asked directly.)
 #if defined(_WIN32)
 DWORD AttributesOf(const std::string& iPath) {
-    return GetFileAttributesW(kivtest::Wide(iPath).c_str());
+    return GetFileAttributesW(kivtest::LiteralPath(iPath).c_str());
 }
 
 bool Exists(const std::string& iPath) {
@@ -382,12 +382,9 @@ TEST_F(KivXalFileAccess, MovesAcrossFileSystems) {
 #endif
 }
 
-// The file operations act on "archive.", not on its neighbour "archive".
+// The file operations act on "archive.", not on its neighbour "archive"
+// (which Windows' classic path parsing would make of it).
 TEST_F(KivXalFileAccess, ActsOnANameEndingWithADot) {
-#if defined(_WIN32)
-    GTEST_SKIP()
-        << "Windows drops a trailing dot from a file name: \"archive.\" and \"archive\" name one file";
-#endif
     ASSERT_TRUE(kivtest::WriteFile(Path("archive."), "dot"));
     ASSERT_TRUE(kivtest::WriteFile(Path("archive"), "plain"));
     KivXalFile dotted = At(Path("archive."));

@@ -68,6 +68,20 @@ TEST(KivXalFilePath, DecomposesPaths) {
         {"/", "", "/", "", "", "/"},
         {"//", "", "/", "", "", "/"},
         {"/", "etc", "/", "etc", "", "/etc"},
+        // A drive's root is a root as well, with either separator: "C:\\tmp"
+        // names tmp in the root of C, never in the drive's working directory,
+        // which "C:" alone names.
+        {nullptr, "C:\\tmp", "C:\\", "tmp", "", "C:\\tmp"},
+        {nullptr, "c:/tmp.txt", "c:/", "tmp", "txt", "c:/tmp.txt"},
+        {nullptr, "C:\\", "C:\\", "", "", "C:\\"},
+        {nullptr, "C:\\\\x", "C:\\", "x", "", "C:\\x"},
+        {"C://", "", "C:/", "", "", "C:/"},
+        {"C:\\", "f", "C:\\", "f", "", "C:\\f"},
+        {nullptr, "C:", "", "C:", "", "C:"},
+        {nullptr, "C:x\\y", "C:x", "y", "", "C:x\\y"},
+        // Only a letter makes a drive.
+        {nullptr, "1:\\x", "1:", "x", "", "1:\\x"},
+        {nullptr, "ab:/x", "ab:", "x", "", "ab:/x"},
         // Split at the last slash; the slash is recorded (three pieces against two).
         {nullptr, "D:/a\\b/c.d", "D:/a\\b", "c", "d", "D:/a\\b/c.d"},
         // Split at the slash, but the backslash (three pieces against two) joins again.
@@ -209,10 +223,12 @@ TEST(KivXalFilePath, SetsComponents) {
     EXPECT_EQ(Part(windows, 1), "D:/x/sub");
     EXPECT_EQ(Part(windows, 7), "D:/x/sub\\b");
 
-    // The root's one character is never taken for a trailing separator.
+    // The root's separator is never taken for a trailing one.
     KivXalFile rooted(KivUnicodeString("/a/f"));
     rooted.Set(KivXalFile::Dir, "/");
     EXPECT_EQ(Part(rooted, 7), "/f");
+    rooted.Set(KivXalFile::Dir, "C:/");
+    EXPECT_EQ(Part(rooted, 7), "C:/f");
 
     // A combination is no single component: nothing changes.
     windows.Set(static_cast<KivXalFile::KivXalFileDesc>(3), "zzz");
@@ -292,10 +308,16 @@ TEST_F(KivXalFileNormalize, ReducesSeparatorsWithoutTheFileSystem) {
     dots.Normalize("/");
     EXPECT_EQ(Part(dots, 1), "a/./b/..");
 
-    // Normalising the root leaves the root.
+    // Normalising the root leaves the root, a drive's too, in the separator asked for.
     KivXalFile root("//", "");
     root.Normalize("/");
     EXPECT_EQ(Part(root, 1), "/");
+    for (const char* separator : {"\\", "/"}) {
+        SCOPED_TRACE(separator);
+        KivXalFile drive("C:/\\", "");
+        drive.Normalize(separator);
+        EXPECT_EQ(Part(drive, 1), std::string("C:") + separator);
+    }
 
     KivXalFile refused(KivUnicodeString("a\\\\b/c"));
     EXPECT_EQ(refused.Normalize(";"), KivXalFile::Nothing);

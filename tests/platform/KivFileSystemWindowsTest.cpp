@@ -139,9 +139,11 @@ void RemoveDeepFolder(const std::string& iBase, std::string iPath) {
 }
 
 // Each spelling of a folder works through every call: the drive-letter
-// path with backslashes or slashes, the \\?\ form and a path longer than
-// MAX_PATH (given as a plain drive-letter path: the library turns it into
-// the \\?\ form).
+// path with backslashes or slashes, the \\?\ form (where a slash separates
+// too), a path longer than MAX_PATH (given as a plain drive-letter path: the
+// library turns it into the \\?\ form), and folders whose names end with a
+// dot or a space, which the classic calls would drop (each call names the
+// folder as listed, not "dot" or "space").
 TEST(KivFileSystemWindows, PathFormsGoThroughOpenCopyMoveDelete) {
     TempDir dir;
     ASSERT_EQ(dir.Path().find('/'), std::string::npos);
@@ -150,6 +152,8 @@ TEST(KivFileSystemWindows, PathFormsGoThroughOpenCopyMoveDelete) {
         if (c == '\\') c = '/';
     std::string deep;
     ASSERT_TRUE(MakeDeepFolder(dir.Path(), 400, &deep));
+    for (const char* folder : {"dot.", "space ", "dot", "space"})
+        ASSERT_TRUE(kivtest::MakeDirectory(dir / folder));
     struct Case {
         const char* what;
         std::string folder;
@@ -158,7 +162,10 @@ TEST(KivFileSystemWindows, PathFormsGoThroughOpenCopyMoveDelete) {
         {"drive letter", dir.Path(), '\\'},
         {"slashes", slashed, '/'},
         {"\\\\?\\ form", "\\\\?\\" + dir.Path(), '\\'},
+        {"\\\\?\\ form with slashes", "\\\\?\\" + slashed, '/'},
         {"400 characters", deep, '\\'},
+        {"a name ending with a dot", dir / "dot.", '\\'},
+        {"a name ending with a space", dir / "space ", '/'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +197,46 @@ TEST(KivFileSystemWindows, PathFormsGoThroughOpenCopyMoveDelete) {
     }
     EXPECT_TRUE(WideNamesIn(LongForm(deep)).empty());
     RemoveDeepFolder(dir.Path(), deep);
+    for (const char* folder : {"dot.", "space ", "dot", "space"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(WideNamesIn(LongForm(dir / folder)).empty());
+    }
+}
+
+// A path longer than the 32,767 units that the system takes, once in its
+// \\?\ form, is refused by every call: the system would read a part of it,
+// here the path of another file.
+TEST(KivFileSystemWindows, PathsTooLongForTheSystemAreRefused) {
+    TempDir dir;
+    const std::string victim = dir / "victim.txt";
+    ASSERT_TRUE(WriteFile(victim, "keep"));
+    const std::size_t victimUnits = LongForm(victim).size();
+    std::string names;
+    while (names.size() < 32768) names += "\\" + std::string(200, 'n');
+    names.resize(32768);
+    names.back() = 'n';
+    const std::string tooLong = victim + names;
+    ASSERT_EQ(LongForm(tooLong).size(), victimUnits + 32768);
+    for (const std::string& path : {tooLong, "\\\\?\\" + tooLong}) {
+        SCOPED_TRACE(path.substr(0, 8));
+        const char* text = path.c_str();
+        unsigned int fd = 0;
+        EXPECT_EQ(KivFOpen(text, "r", &fd), -1);
+        EXPECT_EQ(_KivFileAccess(text, 0, 0), -1);
+        unsigned long long size = 0;
+        EXPECT_EQ(KivFileSize(text, &size), -1);
+        struct stat status;
+        const KivUnicodeString unicode(text);
+        EXPECT_EQ(KivFileStat(&unicode, &status, 0), -1);
+        EXPECT_EQ(KivIsSameFile(text, victim.c_str()), -1);
+        EXPECT_EQ(KivFCopy(victim.c_str(), text, 1), -1);
+        EXPECT_EQ(_KivRenameFile(text, (dir / "moved").c_str()), -1);
+        EXPECT_EQ(_KivDeleteFile(text), -1);
+        KivListValKivUnicodeString unused;
+        EXPECT_EQ(KivListDirectory(text, &unused), -1);
+        EXPECT_EQ(ReadFile(victim), "keep");
+        EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"victim.txt"});
+    }
 }
 
 // The copy keeps the read-only attribute of its source, as a move does.

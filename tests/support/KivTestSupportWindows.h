@@ -33,9 +33,19 @@ inline std::string Narrow(const std::wstring& iWide) {
     return text;
 }
 
+// The wide form of iPath that the system takes as written: an absolute
+// drive-letter path in its \\?\ form, so that a name ending with a dot or a
+// space keeps it; any other path as it is.
+inline std::wstring LiteralPath(const std::string& iPath) {
+    std::wstring wide = Wide(iPath);
+    if (wide.size() < 3 || wide[1] != L':' || (wide[2] != L'\\' && wide[2] != L'/')) return wide;
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return L"\\\\?\\" + wide;
+}
+
 // Writes iContent into iPath; true when done.
 inline bool WriteFile(const std::string& iPath, const std::string& iContent) {
-    HANDLE file = CreateFileW(Wide(iPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(LiteralPath(iPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
@@ -49,9 +59,9 @@ inline bool WriteFile(const std::string& iPath, const std::string& iContent) {
 // The whole content of iPath, empty when it cannot be read.
 inline std::string ReadFile(const std::string& iPath) {
     std::string content;
-    HANDLE file =
-        CreateFileW(Wide(iPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(LiteralPath(iPath).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return content;
     char buffer[65536];
     DWORD got = 0;
@@ -62,7 +72,7 @@ inline std::string ReadFile(const std::string& iPath) {
 
 // A folder at iPath; true when made.
 inline bool MakeDirectory(const std::string& iPath) {
-    return CreateDirectoryW(Wide(iPath).c_str(), nullptr) != 0;
+    return CreateDirectoryW(LiteralPath(iPath).c_str(), nullptr) != 0;
 }
 
 // Wine, not Windows, runs this program: its ntdll has wine_get_version.
@@ -202,7 +212,7 @@ public:
         if (_path.empty()) return;
         // Wine removes no Unix link, and deletes a link's file in its place.
         const std::string unixPath = RunningUnderWine() ? UnixPathUnderWine(_path) : std::string();
-        if (unixPath.empty() || !RunUnixUnderWine({"rm", "-rf", unixPath})) RemoveTree(Wide(_path));
+        if (unixPath.empty() || !RunUnixUnderWine({"rm", "-rf", unixPath})) RemoveTree(LiteralPath(_path));
     }
     const std::string& Path() const { return _path; }
     std::string operator/(const std::string& iName) const { return _path + "\\" + iName; }

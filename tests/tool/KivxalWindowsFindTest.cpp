@@ -1,5 +1,5 @@
 // kivxal find on Windows: a tree that Linux made, seen through Wine's Z:
-// drive, and the executables of the system's folder.
+// drive, the executables of the system's folder, and a drive's root.
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +91,57 @@ TEST(KivxalWindowsFindTest, SystemFolderHoldsThirtyTwoBitExecutables) {
                   rows.begin(), rows.end(),
                   [](const std::string& iRow) { return EndsWithNoCase(iRow, "\\syswow64\\kernel32.dll"); }),
               rows.end());
+}
+
+// The regular files in the root of iDrive, as "C:\name", from the listing
+// of its \\?\ form, which names nothing relative.
+std::vector<std::string> RootFiles(const std::string& iDrive) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((L"\\\\?\\" + kivtest::Wide(iDrive) + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+            files.push_back(iDrive + "\\" + kivtest::Narrow(entry.cFileName));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// "C:\" is the root of drive C from a working directory on C, which "C:"
+// alone names: the listing shows the root's files with their sizes, none of
+// the working directory's under a root path that does not exist.
+TEST(KivxalWindowsFindTest, ADriveRootListsTheRootNotTheWorkingDirectory) {
+    kivtest::TempDir folder;
+    ASSERT_TRUE(kivtest::WriteFile(folder / "cwd-only.txt", "here"));
+    const std::string drive = folder.Path().substr(0, 2);
+    // A file of the root, where the system lets one be made (Wine does).
+    const std::string rootFile = drive + "\\kivxal-root-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    const bool madeRootFile = kivtest::WriteFile(rootFile, "root");
+    const std::vector<std::string> expected = RootFiles(drive);
+    kivtest::ChildSettings inFolder;
+    inFolder.workingDirectory = folder.Path();
+    for (const std::string& root : {drive + "\\", drive + "/"}) {
+        SCOPED_TRACE(root);
+        const auto plain = Kivxal({"find", "-d", "0", root}, inFolder);
+        EXPECT_EQ(plain.exitCode, 0);
+        EXPECT_EQ(Sorted(plain.out), expected);
+        const auto table = Kivxal({"find", "-d", "0", "-l", root}, inFolder);
+        EXPECT_EQ(table.exitCode, 0);
+        std::vector<std::string> paths;
+        for (const std::string& row : Sorted(table.out)) {
+            const std::size_t path = row.find(drive);
+            paths.push_back(path == std::string::npos ? row : row.substr(path));
+            // The root's file with its size, which a path in the wrong
+            // folder could not give ("?").
+            if (madeRootFile && paths.back() == rootFile) {
+                EXPECT_EQ(row, "    4  o" + std::string(27, ' ') + rootFile);
+            }
+        }
+        EXPECT_EQ(paths, expected);
+    }
+    if (madeRootFile) DeleteFileW(kivtest::Wide(rootFile).c_str());
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include "KivFullPath.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+bool HasDrive(const std::wstring& iPath) {
+    return iPath.size() >= 2 && iPath[1] == L':' &&
+           ((iPath[0] >= L'A' && iPath[0] <= L'Z') || (iPath[0] >= L'a' && iPath[0] <= L'z'));
+}
+
+bool IsUnc(const std::wstring& iPath) {
+    return iPath.size() >= 2 && iPath[0] == L'\\' && iPath[1] == L'\\';
+}
+
+bool IsFull(const std::wstring& iPath) {
+    return IsUnc(iPath) || (HasDrive(iPath) && iPath.size() > 2 && iPath[2] == L'\\');
+}
+
+bool IsDotOrDotDot(const std::wstring& iName) {
+    return iName == L"." || iName == L"..";
+}
+
+// The names of iPath from iFrom on, one per separator.
+std::vector<std::wstring> NamesOf(const std::wstring& iPath, std::size_t iFrom) {
+    std::vector<std::wstring> names;
+    while (iFrom <= iPath.size()) {
+        std::size_t end = iPath.find(L'\\', iFrom);
+        if (end == std::wstring::npos) end = iPath.size();
+        names.push_back(iPath.substr(iFrom, end - iFrom));
+        iFrom = end + 1;
+    }
+    return names;
+}
+
+// Where the names of a full path begin: after "C:\" or "\\server\share\".
+std::size_t RootLength(const std::wstring& iFull) {
+    if (!IsUnc(iFull)) return 3;
+    const std::size_t server = iFull.find(L'\\', 2);
+    const std::size_t share = server == std::wstring::npos ? server : iFull.find(L'\\', server + 1);
+    return share == std::wstring::npos ? iFull.size() : share + 1;
+}
+
+// The full path that the names of iPath are taken from, and where those
+// names begin in iPath; only the drive or the root of iPath goes to the
+// system, none of its names.
+bool Base(const std::wstring& iPath, std::wstring* oBase, std::size_t* oNames) {
+    oBase->clear();
+    *oNames = 0;
+    if (IsFull(iPath)) return true;
+    if (HasDrive(iPath)) {
+        *oNames = 2;
+        return KivSystemFullPath(iPath.substr(0, 2), oBase);
+    }
+    if (!iPath.empty() && iPath[0] == L'\\') {
+        *oNames = 1;
+        return KivSystemFullPath(L"\\", oBase);
+    }
+    return KivSystemFullPath(L".", oBase);
+}
+
+// iFull with "." and ".." resolved and doubled separators reduced; a
+// trailing separator stays.
+std::wstring Resolved(const std::wstring& iFull) {
+    const std::size_t root = RootLength(iFull);
+    std::wstring resolved = iFull.substr(0, root);
+    if (resolved.back() != L'\\') resolved.push_back(L'\\');
+    std::vector<std::wstring> kept;
+    for (std::wstring& name : NamesOf(iFull, root)) {
+        if (name == L"..") {
+            if (!kept.empty()) kept.pop_back();
+        } else if (!name.empty() && name != L".") {
+            kept.push_back(std::move(name));
+        }
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) resolved.append(i == 0 ? L"" : L"\\").append(kept[i]);
+    if (!kept.empty() && iFull.back() == L'\\') resolved.push_back(L'\\');
+    return resolved;
+}
+
+}  // namespace
+
+bool KivSystemFullPath(const std::wstring& iPath, std::wstring* oFull) {
+    DWORD size = GetFullPathNameW(iPath.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return false;
+    oFull->assign(size, L'\0');
+    size = GetFullPathNameW(iPath.c_str(), size, &(*oFull)[0], nullptr);
+    if (size == 0 || size >= oFull->size()) return false;
+    oFull->resize(size);
+    return true;
+}
+
+// Looked for where each name ends, so that the paths of most calls, which
+// have none, cost no copy.
+bool KivHasTrimmedName(const std::wstring& iPath) {
+    std::size_t start = HasDrive(iPath) ? 2 : 0;
+    for (std::size_t end = start; end <= iPath.size(); ++end) {
+        if (end < iPath.size() && iPath[end] != L'\\') continue;
+        const std::size_t length = end - start;
+        if (length > 0 && (iPath[end - 1] == L'.' || iPath[end - 1] == L' ') &&
+            !IsDotOrDotDot(iPath.substr(start, length)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool KivUntrimmedFullPath(const std::wstring& iPath, std::wstring* oFull) {
+    std::wstring base;
+    std::size_t names = 0;
+    if (!Base(iPath, &base, &names)) return false;
+    if (base.empty()) {
+        *oFull = Resolved(iPath);
+        return true;
+    }
+    if (base.back() != L'\\') base.push_back(L'\\');
+    *oFull = Resolved(base.append(iPath, names, std::wstring::npos));
+    return true;
+}
+
+std::wstring KivLongForm(const std::wstring& iFull) {
+    if (IsUnc(iFull)) return L"\\\\?\\UNC\\" + iFull.substr(2);
+    return L"\\\\?\\" + iFull;
+}
