@@ -97,6 +97,16 @@ bool IsRoot(const KivUnicodeString& iDirectory) {
            IsRootAt(iDirectory, last);
 }
 
+// Equal directories, or the root of one drive written with either
+// separator ("D:\" and "D:/"): before the root kept its separator, both were
+// "D:", and a path whose only separator precedes the name compares equal in
+// both spellings.
+bool SameDirectory(const KivUnicodeString& iOne, const KivUnicodeString& iOther) {
+    if (iOne == iOther) return true;
+    return iOne.GetLengthInChar() == 3 && iOther.GetLengthInChar() == 3 && IsRoot(iOne) && IsRoot(iOther) &&
+           iOne[0] == iOther[0] && iOne[1] == iOther[1];
+}
+
 // Drops a trailing separator, but never a root's.
 void DropTrailingSeparator(KivUnicodeString& ioDirectory) {
     if (!ioDirectory.IsEmpty() && IsDirSeparator(LastChar(ioDirectory)) && !IsRoot(ioDirectory))
@@ -453,7 +463,7 @@ bool KivXalFile::ChangeUpDirectory(KivUnicodeString* oLastDirectory) {
 }
 
 bool KivXalFile::IsEqualTo(const KivXalFile& iOther) const {
-    return _dir == iOther._dir && _name == iOther._name && _ext == iOther._ext &&
+    return SameDirectory(_dir, iOther._dir) && _name == iOther._name && _ext == iOther._ext &&
            HasNameDot() == iOther.HasNameDot();
 }
 

@@ -70,9 +70,12 @@ TEST(KivXalFileEditing, ChangesUpOneDirectoryAtATime) {
 
 TEST(KivXalFileEditing, ComparesComponentsNotSeparators) {
     EXPECT_FALSE(Path("D:\\a\\b.c").IsEqualTo(Path("D:/a/b.c")));
-    // The drive's root is the directory, written with its own separator.
-    EXPECT_FALSE(Path("D:\\b.c").IsEqualTo(Path("D:/b.c")));
+    // The drive's root is the directory, written with its own separator; the
+    // root of one drive is one directory in both spellings.
+    EXPECT_TRUE(Path("D:\\b.c").IsEqualTo(Path("D:/b.c")));
     EXPECT_TRUE(Path("D:\\b.c").IsEqualTo(KivXalFile("D:\\", "b.c")));
+    EXPECT_FALSE(Path("D:\\b.c").IsEqualTo(Path("E:/b.c")));
+    EXPECT_FALSE(Path("/b.c").IsEqualTo(Path("\\b.c")));
     EXPECT_TRUE(KivXalFile("D:\\a", "b.c").IsEqualTo(Path("D:\\a\\b.c")));
     EXPECT_FALSE(Path("a.b").IsEqualTo(Path("a.c")));
 }
