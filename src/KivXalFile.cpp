@@ -676,12 +676,13 @@ private:
         bool asked;           // real was asked for
         bool known;           // and is known
         std::size_t opening;  // its path: so many bytes of _openPath
+        bool belowLink;       // it or a directory above it was an entry the reading followed (a link)
     };
 
     std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
     // A level whose identity is neither known nor to be asked for.
     Level UnaskedLevel() const {
-        return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size()};
+        return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size(), false};
     }
     Level GivenLevel() const;
     Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
@@ -748,12 +749,13 @@ KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel() con
 // subdirectory met by its own name is known by the inode its parent lists.
 KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::EntryLevel(
     const KivDirectoryEntries& iEntries, std::size_t iIndex) const {
-    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _openPath.size()};
+    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _openPath.size(), true};
     if (iEntries.TargetIdentity(iIndex, &level.real)) {
         level.listed = level.real;
         level.asked = level.known = true;
     } else {
         level.listed = KivEntryIdentity{_branch.back().listed.device, iEntries.Inode(iIndex)};
+        level.belowLink = _branch.back().belowLink;
     }
     return level;
 }
@@ -783,11 +785,16 @@ void KivXalFile::DirectorySearch::Report(const char* iLabel) const {
 // what the system tells of each directory of the branch, asked for once per
 // directory and only when a link is met below it; a directory met by its own
 // name can repeat one of the branch only where its listed identity does (a
-// file system mounted inside itself), and the system then decides.
+// file system mounted inside itself) or, where the listing tells no inode,
+// below a link, and the system then decides.
 bool KivXalFile::DirectorySearch::IsOnBranch(Level& ioLevel) {
-    // Without a listed inode (Windows) only a link can repeat the branch, and
-    // a link's identity is known.
-    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed) return false;
+    // Without a listed inode (Windows) a directory met by its own name can
+    // repeat the branch only below a link (a link to a parent of the branch
+    // leads to folders that hold the branch by name): there the system tells
+    // its identity; above any link no status query is made.
+    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed &&
+        (!ioLevel.belowLink || !Identify(ioLevel)))
+        return false;
     for (Level& open : _branch) {
         if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
         if (Identify(open) && Identify(ioLevel) && open.real == ioLevel.real) return true;
