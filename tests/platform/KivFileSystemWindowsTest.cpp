@@ -282,26 +282,31 @@ TEST(KivFCopyWindows, KeepsAlternateDataStreams) {
 // read-only attribute, which Windows would not delete as it is.
 TEST(KivFCopyWindows, ACopyThatCannotBePlacedLeavesNoTemporary) {
     TempDir dir;
-    const std::string from = dir / "from", old = dir / "old", folder = dir / "folder";
+    const std::string from = dir / "from", old = dir / "old", locked = dir / "locked",
+                      folder = dir / "folder";
     ASSERT_TRUE(WriteFile(from, "new"));
     ASSERT_TRUE(WriteFile(old, "old"));
+    ASSERT_TRUE(WriteFile(locked, "locked"));
     ASSERT_TRUE(kivtest::MakeDirectory(folder));
     ASSERT_TRUE(SetAttributes(from, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetReadOnly(locked, true));
     struct Case {
         const char* what;
         std::string to;
         KivTargetMode mode;
     } cases[] = {
         {"keep onto a file", old, KivKeepTarget},
+        {"replace onto a read-only file", locked, KivReplaceTarget},
         {"replace onto a folder", folder, KivReplaceTarget},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(KivFCopy(from.c_str(), c.to.c_str(), 1, c.mode), -1);
-        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"folder", "from", "old"}));
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"folder", "from", "locked", "old"}));
         EXPECT_TRUE(NamesIn(folder).empty());
     }
     EXPECT_EQ(ReadFile(old), "old");
+    EXPECT_EQ(ReadFile(locked), "locked");
 }
 
 // Windows refuses to delete a read-only file, and so to replace one: the
