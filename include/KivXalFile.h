@@ -171,6 +171,10 @@ public:
     /// (also for a source with an open file).
     int CopyTo(KivXalFile& ioTarget, bool iOverwrite);
     /// Moves the file like CopyTo copies it; neither object changes its path.
+    /// Where the file system ignores case, a target naming the file itself
+    /// in other letter case renames it (CopyTo has nothing to do there):
+    ///   a.TXT => A.txt  gives 1 and the file is A.txt
+    ///   A.txt => A.txt  gives 0
     int MoveTo(KivXalFile& ioTarget, bool iOverwrite);
     /// Dir, File or Nothing for iPath as written (not decomposed or corrected).
     static KivXalFileDesc IsExisting(KivUnicodeString iPath);

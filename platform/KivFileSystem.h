@@ -66,12 +66,16 @@ enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
 /// replaced, between the copy's hidden name and its rename over iTo. The
 /// copy is not flushed to disk. iReserved is unused. 0 done, -1 failure.
 ///
-/// On Windows the copy keeps the read-only attribute; it is written whole
-/// (holes are not kept) under a hidden name (".kiv-<uuid>.tmp") in the
-/// target's folder, marked for removal until it is complete (a killed copy
-/// leaves nothing), and moved into place with MoveFileExW (write-through;
-/// replacing only with KivReplaceTarget). A device or pipe fails like a
-/// FIFO. A read-only target is not replaced (Windows refuses to delete one).
+/// On Windows the copy keeps what Windows' own copy keeps: it is written by
+/// CopyFileExW (which a file server may carry out on its side), with the
+/// last-write time, the read-only, hidden, system and archive attributes
+/// and, where the file system has them, the alternate data streams; holes
+/// are kept as far as that copy keeps them. It is written under a hidden
+/// name (".kiv-<uuid>.tmp") in the target's folder, removed again when the
+/// copy fails (a process killed part-way may leave it), and moved into place
+/// with MoveFileExW (write-through; replacing only with KivReplaceTarget). A
+/// device or pipe fails like a FIFO. A read-only target is not replaced
+/// (Windows refuses to delete one).
 KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iReserved,
                            KivTargetMode iMode);
 /// KivFCopy with KivReplaceTarget.
@@ -114,9 +118,9 @@ KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicode
 /// meanwhile, which a killed move can leave). 0 done, -1 failure.
 ///
 /// On Windows the rename is MoveFileExW (write-through); across volumes a
-/// regular file is copied keeping its creation, access and write times and
-/// its read-only attribute (a read-only source is removed, as a move on one
-/// volume moves it), with the same all-or-nothing order. A link or junction
+/// regular file is copied as KivFCopy copies it, keeping its creation and
+/// access times too (a read-only source is removed, as a move on one volume
+/// moves it), with the same all-or-nothing order. A link or junction
 /// is refused across volumes (making links needs a privilege there). A
 /// read-only target is not replaced.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,

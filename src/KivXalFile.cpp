@@ -10,6 +10,7 @@
 #include "KivXalStringSplitter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -140,6 +141,7 @@ constexpr unsigned long long kInodeNotListed = 0;
 
 constexpr int kWholePath = KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext;
 constexpr int kDirAndName = KivXalFile::Dir | KivXalFile::File;
+constexpr int kNameAndExt = KivXalFile::File | KivXalFile::Ext;
 
 // The bits of Exist's answer for a file, and the access each one asks.
 constexpr int kExists = 1;
@@ -158,16 +160,52 @@ bool IsPresent(const KivXalFile& iFile) {
     return IsAllowed(iFile.Get(kWholePath), KivAccessExists);
 }
 
-// What CopyTo and MoveTo check before acting; kGoOn when they may act.
+// The folder of a path object as the file calls take it.
+KivUnicodeString FolderOf(const KivXalFile& iFile) {
+    return iFile.Has(KivXalFile::Dir) ? iFile.Get(KivXalFile::Dir) : DotText();
+}
+
+// iFolder can be read and lists no entry named exactly iName.
+bool LacksExactName(const KivUnicodeString& iFolder, const KivUnicodeString& iName) {
+    KivDirectoryEntries entries;
+    if (KivReadWholeDirectory(iFolder.ConvertToChar(), iFolder.GetLengthInBytes(), &entries) != 0)
+        return false;
+    const std::size_t length = iName.GetLengthInBytes();
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        if (entries.NameLength(i) == length &&
+            std::memcmp(entries.Name(i), iName.ConvertToChar(), length) == 0)
+            return false;
+    }
+    return true;
+}
+
+// The target, one file with the source, names the source's own entry under
+// a name in other letter case: the names differ in case only, both lie in
+// one folder, and that folder lists no entry of exactly the target's name
+// (the file system found the source's entry by ignoring case; where case
+// counts, such names are two links of one file). A folder that cannot be
+// read tells nothing: the two stay the same path.
+bool ChangesOnlyLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
+    const KivUnicodeString name = iTarget.Get(kNameAndExt);
+    if (iSource.Get(kNameAndExt).Compare(name) != 1) return false;
+    const KivUnicodeString folder = FolderOf(iTarget);
+    return KivIsSameFile(FolderOf(iSource), folder) == 1 && LacksExactName(folder, name);
+}
+
+// What CopyTo and MoveTo check before acting: kGoOn when they may act,
+// kLetterCase when the target is the source's own entry under its name in
+// other letter case (a move renames it, a copy has nothing to do).
 constexpr int kGoOn = 2;
+constexpr int kLetterCase = 3;
 
 int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwrite) {
     if (!IsPresent(iSource)) return 0;
     if (iSource.GetFDesc() != 0) return -1;
     if (!iSource.Has(kWholePath)) return -1;
+    if (iSource.IsEqualTo(ioTarget)) return 0;
     // One file under two names (a link, a hard link, another spelling) is the same path too.
-    if (iSource.IsEqualTo(ioTarget) || KivIsSameFile(iSource.Get(kWholePath), ioTarget.Get(kWholePath)) == 1)
-        return 0;
+    if (KivIsSameFile(iSource.Get(kWholePath), ioTarget.Get(kWholePath)) == 1)
+        return ChangesOnlyLetterCase(iSource, ioTarget) ? kLetterCase : 0;
     if (IsPresent(ioTarget)) {
         if (!iOverwrite) return -1;
         // The old target stays until a complete copy replaces it.
@@ -180,6 +218,22 @@ int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwri
 // without overwrite.
 KivTargetMode TargetMode(bool iOverwrite) {
     return iOverwrite ? KivReplaceTarget : KivKeepTarget;
+}
+
+// Renames the source's entry to the target's name, which differs in letter
+// case only, through a fresh name in the same folder: a direct rename may
+// keep the old name (Wine's reports success and changes nothing). The old
+// name comes back when the second step fails.
+int RenameLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
+    KivXalFile passage(iSource);
+    passage.Set(KivXalFile::File, KivUnicodeString(".kiv-") + KivXalFile::CreateNewUUID());
+    passage.Set(KivXalFile::Ext, KivUnicodeString("tmp"));
+    const KivUnicodeString from = iSource.Get(kWholePath);
+    const KivUnicodeString through = passage.Get(kWholePath);
+    if (_KivRenameFile(from, through, KivKeepTarget) < 0) return -1;
+    if (_KivRenameFile(through, iTarget.Get(kWholePath), KivKeepTarget) >= 0) return 1;
+    _KivRenameFile(through, from, KivKeepTarget);
+    return -1;
 }
 
 }  // namespace
@@ -544,12 +598,14 @@ int KivXalFile::Delete(int iDesc) {
 
 int KivXalFile::CopyTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
+    if (checked == kLetterCase) return 0;
     if (checked != kGoOn) return checked;
     return KivFCopy(Get(kWholePath), ioTarget.Get(kWholePath), 1, TargetMode(iOverwrite)) == 0 ? 1 : -1;
 }
 
 int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
+    if (checked == kLetterCase) return RenameLetterCase(*this, ioTarget);
     if (checked != kGoOn) return checked;
     return _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite)) < 0 ? -1 : 1;
 }
@@ -713,12 +769,13 @@ private:
         bool asked;           // real was asked for
         bool known;           // and is known
         std::size_t opening;  // its path: so many bytes of _openPath
+        bool belowLink;       // it or a directory above it was an entry the reading followed (a link)
     };
 
     std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
     // A level whose identity is neither known nor to be asked for.
     Level UnaskedLevel() const {
-        return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size()};
+        return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size(), false};
     }
     Level GivenLevel() const;
     Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
@@ -785,12 +842,13 @@ KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel() con
 // subdirectory met by its own name is known by the inode its parent lists.
 KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::EntryLevel(
     const KivDirectoryEntries& iEntries, std::size_t iIndex) const {
-    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _openPath.size()};
+    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _openPath.size(), true};
     if (iEntries.TargetIdentity(iIndex, &level.real)) {
         level.listed = level.real;
         level.asked = level.known = true;
     } else {
         level.listed = KivEntryIdentity{_branch.back().listed.device, iEntries.Inode(iIndex)};
+        level.belowLink = _branch.back().belowLink;
     }
     return level;
 }
@@ -824,11 +882,16 @@ void KivXalFile::DirectorySearch::Report(const char* iLabel) const {
 // what the system tells of each directory of the branch, asked for once per
 // directory and only when a link is met below it; a directory met by its own
 // name can repeat one of the branch only where its listed identity does (a
-// file system mounted inside itself), and the system then decides.
+// file system mounted inside itself) or, where the listing tells no inode,
+// below a link, and the system then decides.
 bool KivXalFile::DirectorySearch::IsOnBranch(Level& ioLevel) {
-    // Without a listed inode (Windows) only a link can repeat the branch, and
-    // a link's identity is known.
-    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed) return false;
+    // Without a listed inode (Windows) a directory met by its own name can
+    // repeat the branch only below a link (a link to a parent of the branch
+    // leads to folders that hold the branch by name): there the system tells
+    // its identity; above any link no status query is made.
+    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed &&
+        (!ioLevel.belowLink || !Identify(ioLevel)))
+        return false;
     for (Level& open : _branch) {
         if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
         if (Identify(open) && Identify(ioLevel) && open.real == ioLevel.real) return true;

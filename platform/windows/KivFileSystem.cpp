@@ -176,11 +176,10 @@ int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, Ki
     std::wstring from, to;
     bool replace = false;
     if (!KivWin32Path(iFrom, &from) || !KivWin32Path(iTo, &to) || !ReadTargetMode(iMode, &replace)) return -1;
-    KivScopedHandle in;
     BY_HANDLE_FILE_INFORMATION info;
     KivPendingCopy copy;
-    return KivOpenCopySource(from, true, &in, &info) &&
-                   copy.Write(in.Get(), info, TextOf(iTo), KivKept::Attributes) && copy.Place(to, replace)
+    return KivExamineCopySource(from, true, &info) &&
+                   copy.Write(from, info, TextOf(iTo), KivKept::WhatCopiesKeep) && copy.Place(to, replace)
                ? 0
                : -1;
 }

@@ -35,13 +35,11 @@ bool RemoveSource(const std::wstring& iFrom, DWORD iAttributes) {
 
 int KivMoveByCopy(const std::string& iFrom, const std::string& iTo, bool iReplace) {
     std::wstring from, to;
-    KivScopedHandle in;
     BY_HANDLE_FILE_INFORMATION info;
     KivPendingCopy copy;
     if (!WidePath(iFrom, &from) || !WidePath(iTo, &to) || !TargetAllowsMove(to, iReplace) ||
-        !KivOpenCopySource(from, false, &in, &info) || !copy.Write(in.Get(), info, iTo, KivKept::Everything))
+        !KivExamineCopySource(from, false, &info) || !copy.Write(from, info, iTo, KivKept::Everything))
         return -1;
-    in.Close();
     if (!RemoveSource(from, info.dwFileAttributes)) return -1;
     if (copy.Place(to, iReplace)) return 0;
     // The last step failed: the copy goes back under the source's name.

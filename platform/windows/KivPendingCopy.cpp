@@ -2,14 +2,11 @@
 #include "KivPendingCopy.h"
 
 #include "KivFileInfo.h"
+#include "KivScopedHandle.h"
 #include "KivUuid.h"
 #include "KivWideText.h"
 
-#include <vector>
-
 namespace {
-
-constexpr DWORD kCopyChunk = 1 << 20;
 
 bool IsSeparator(char iCharacter) {
     return iCharacter == '\\' || iCharacter == '/';
@@ -26,66 +23,73 @@ std::string TemporaryNameBeside(const std::string& iTarget) {
     return iTarget.substr(0, end) + ".kiv-" + uuid + ".tmp";
 }
 
-bool WriteWhole(HANDLE iOut, const char* iBuffer, DWORD iSize) {
-    DWORD done = 0;
-    while (done < iSize) {
-        DWORD written = 0;
-        if (WriteFile(iOut, iBuffer + done, iSize - done, &written, nullptr) == FALSE || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
+// The attributes SetFileAttributesW sets.
+constexpr DWORD kSettableAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+    FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY;
+
+bool IsReadOnly(DWORD iAttributes) {
+    return (iAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// Copies iIn from where it stands to its end into iOut.
-bool CopyContent(HANDLE iIn, HANDLE iOut) {
-    std::vector<char> buffer(kCopyChunk);
-    for (;;) {
-        DWORD got = 0;
-        if (ReadFile(iIn, buffer.data(), kCopyChunk, &got, nullptr) == FALSE) return false;
-        if (got == 0) return true;
-        if (!WriteWhole(iOut, buffer.data(), got)) return false;
-    }
+// iAttributes less read-only (0 would leave the attributes unchanged).
+DWORD WithoutReadOnly(DWORD iAttributes) {
+    const DWORD rest = iAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    return rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Marks the open file to be removed when its handle closes, as it is when
-// the process dies, or takes the mark back.
-bool MarkForRemoval(HANDLE iFile, bool iRemove) {
-    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(iRemove)};
-    return SetFileInformationByHandle(iFile, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+// Removes the file iPath; a read-only one, which Windows would not delete,
+// loses the attribute first.
+void RemoveCopy(const std::wstring& iPath) {
+    const DWORD attributes = GetFileAttributesW(iPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (IsReadOnly(attributes)) SetFileAttributesW(iPath.c_str(), WithoutReadOnly(attributes));
+    DeleteFileW(iPath.c_str());
+}
+
+// The creation and access times of iInfo given to the file iPath (opening
+// for its attributes only is allowed on a read-only file).
+bool KeepCreationAndAccessTimes(const std::wstring& iPath, const BY_HANDLE_FILE_INFORMATION& iInfo) {
+    KivScopedHandle file(CreateFileW(iPath.c_str(), FILE_WRITE_ATTRIBUTES, kKivShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.IsOpen() &&
+           SetFileTime(file.Get(), &iInfo.ftCreationTime, &iInfo.ftLastAccessTime, nullptr) != FALSE &&
+           file.Close();
 }
 
 }  // namespace
 
-bool KivOpenCopySource(const std::wstring& iPath, bool iFollowLinks, KivScopedHandle* oIn,
-                       BY_HANDLE_FILE_INFORMATION* oInfo) {
-    const DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN | (iFollowLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+bool KivExamineCopySource(const std::wstring& iPath, bool iFollowLinks, BY_HANDLE_FILE_INFORMATION* oInfo) {
+    const DWORD flags = iFollowLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
     // Opened without following, a link shows as a reparse point.
     const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | (iFollowLinks ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
-    oIn->Reset(
+    KivScopedHandle in(
         CreateFileW(iPath.c_str(), GENERIC_READ, kKivShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
-    return oIn->IsOpen() && GetFileType(oIn->Get()) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(oIn->Get(), oInfo) != FALSE && (oInfo->dwFileAttributes & refused) == 0;
+    return in.IsOpen() && GetFileType(in.Get()) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(in.Get(), oInfo) != FALSE && (oInfo->dwFileAttributes & refused) == 0;
 }
 
 KivPendingCopy::~KivPendingCopy() {
-    // While it is written the file goes by itself with its handle.
-    _out.Close();
-    if (_temporary.empty()) return;
-    if ((_attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        SetFileAttributesW(_temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(_temporary.c_str());
+    if (!_temporary.empty()) RemoveCopy(_temporary);
 }
 
-bool KivPendingCopy::Write(HANDLE iIn, const BY_HANDLE_FILE_INFORMATION& iInfo, const std::string& iTarget,
-                           KivKept iKept) {
-    if (!Create(iTarget) || !MarkForRemoval(_out.Get(), true) || !CopyContent(iIn, _out.Get())) return false;
-    if (iKept == KivKept::Everything && SetFileTime(_out.Get(), &iInfo.ftCreationTime,
-                                                    &iInfo.ftLastAccessTime, &iInfo.ftLastWriteTime) == FALSE)
+// The system's copy never replaces anything here: a name that is taken
+// (against all odds) is someone else's file and stays; any other failure
+// may leave a part-written copy, which goes.
+bool KivPendingCopy::Write(const std::wstring& iSource, const BY_HANDLE_FILE_INFORMATION& iInfo,
+                           const std::string& iTarget, KivKept iKept) {
+    const std::string name = TemporaryNameBeside(iTarget);
+    std::wstring temporary;
+    if (!KivWin32Path(name.c_str(), name.size(), &temporary)) return false;
+    if (CopyFileExW(iSource.c_str(), temporary.c_str(), nullptr, nullptr, nullptr,
+                    COPY_FILE_FAIL_IF_EXISTS) == FALSE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) RemoveCopy(temporary);
         return false;
-    _attributes = iInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
-    _complete = true;
-    return true;
+    }
+    _temporary = std::move(temporary);
+    _attributes = iInfo.dwFileAttributes & kSettableAttributes;
+    return iKept != KivKept::Everything || KeepCreationAndAccessTimes(_temporary, iInfo);
 }
 
 bool KivPendingCopy::Place(const std::wstring& iTarget, bool iReplace) {
@@ -97,29 +101,17 @@ bool KivPendingCopy::PlaceOnOtherVolume(const std::wstring& iPath) {
     return Move(iPath, MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED);
 }
 
-bool KivPendingCopy::Create(const std::string& iTarget) {
-    const std::string name = TemporaryNameBeside(iTarget);
-    std::wstring temporary;
-    if (!KivWin32Path(name.c_str(), name.size(), &temporary)) return false;
-    _out.Reset(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!_out.IsOpen()) return false;
-    _temporary = std::move(temporary);
-    return true;
-}
-
-// The removal mark is taken back and the file closed (first: some file
-// systems report write errors only at close), then it gets its attribute.
-bool KivPendingCopy::Finish() {
-    if (!_complete || !_out.IsOpen()) return _complete;
-    _complete = MarkForRemoval(_out.Get(), false) && _out.Close() &&
-                (_attributes == 0 || SetFileAttributesW(_temporary.c_str(), _attributes) != FALSE);
-    return _complete;
-}
-
+// A read-only copy is moved without the attribute, which may stop a rename,
+// and gets the source's attributes back in place (the temporary's own are
+// not asked: Wine shows every name that begins with a dot as hidden); should
+// that fail, the copy stays placed.
 bool KivPendingCopy::Move(const std::wstring& iTarget, DWORD iFlags) {
-    if (_temporary.empty() || !Finish() || MoveFileExW(_temporary.c_str(), iTarget.c_str(), iFlags) == FALSE)
+    if (_temporary.empty()) return false;
+    const bool readOnly = IsReadOnly(_attributes);
+    if (readOnly && SetFileAttributesW(_temporary.c_str(), WithoutReadOnly(_attributes)) == FALSE)
         return false;
+    if (MoveFileExW(_temporary.c_str(), iTarget.c_str(), iFlags) == FALSE) return false;
     _temporary.clear();
+    if (readOnly) SetFileAttributesW(iTarget.c_str(), _attributes);
     return true;
 }

@@ -301,6 +301,68 @@ TEST_F(KivXalFileAccess, OneFileUnderTwoNamesIsTheSamePath) {
                      _tmp.Path(), {"a", "d", "ha"});
 }
 
+// A target that differs from the source in the letter case of its name: on
+// a file system that ignores case (Windows) it names the source's own
+// entry, which a move renames (a direct rename under Wine reports success
+// and keeps the old case); where case counts it is another file, which the
+// move makes. The folder lists the new name alone either way. Moving a file
+// onto the name it already has, in whatever case the source gives it, does
+// nothing.
+TEST_F(KivXalFileAccess, AMoveThatChangesOnlyLetterCaseRenames) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("a.TXT"), "data"));
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("Sub")));
+    struct Case {
+        const char* from;
+        const char* to;
+        bool overwrite;
+        int result;
+        std::set<std::string> names;
+    } cases[] = {
+        {"a.TXT", "A.txt", false, 1, {"A.txt", "Sub"}},
+        {"A.txt", "A.txt", true, 0, {"A.txt", "Sub"}},
+        // Where case counts there is no a.TXT any more.
+        {"a.TXT", "A.txt", true, 0, {"A.txt", "Sub"}},
+        {"A.txt", "a.tXt", true, 1, {"Sub", "a.tXt"}},
+        {"Sub", "SUB", false, 1, {"SUB", "a.tXt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        KivXalFile source = At(Path(c.from));
+        KivXalFile target = At(Path(c.to));
+        EXPECT_EQ(source.MoveTo(target, c.overwrite), c.result);
+        EXPECT_EQ(Listed(_tmp.Path()), c.names);
+    }
+    EXPECT_EQ(kivtest::ReadFile(Path("a.tXt")), "data");
+}
+
+// A copy onto the source's own entry under another letter case has nothing
+// to do where case is ignored; where it counts, the copy is a new file.
+TEST_F(KivXalFileAccess, ACopyOntoTheSameNameInOtherCase) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("a.txt"), "data"));
+    KivXalFile source = At(Path("a.txt"));
+    KivXalFile target = At(Path("A.TXT"));
+#if defined(_WIN32)
+    EXPECT_EQ(source.CopyTo(target, true), 0);
+    EXPECT_EQ(Listed(_tmp.Path()), std::set<std::string>{"a.txt"});
+#else
+    EXPECT_EQ(source.CopyTo(target, true), 1);
+    EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"A.TXT", "a.txt"}));
+#endif
+    EXPECT_EQ(kivtest::ReadFile(Path("a.txt")), "data");
+}
+
+#if !defined(_WIN32)
+// Where case counts, two names that differ in letter case only can be two
+// links of one file: they are the same path, and neither is renamed.
+TEST_F(KivXalFileAccess, TwinsDifferingInLetterCaseAreTheSamePath) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));
+    ASSERT_TRUE(kivtest::MakeHardLink(Path("a"), Path("A")));
+    ExpectNoTransfer({{"onto the lower-case twin", Path("A"), Path("a")},
+                      {"onto the upper-case twin", Path("a"), Path("A")}},
+                     _tmp.Path(), {"A", "a"});
+}
+#endif
+
 // A move of a link onto its file would leave a link to itself.
 TEST_F(KivXalFileAccess, ALinkAndItsFileAreTheSamePath) {
     ASSERT_TRUE(kivtest::WriteFile(Path("a"), "data"));

@@ -432,6 +432,25 @@ TEST_F(KivXalFileSearch, LinkCyclesAreEnteredOnce) {
     EXPECT_EQ(ToNames(Search(Root(), 24, AcceptAll)), found);
 }
 
+// A link from the searched folder to its parent leads out of the branch, to
+// a folder that holds the searched one under its own name: met there, the
+// searched folder is on the branch and is not listed twice. (Windows lists
+// no file index, so below a link plain folders are identified too.)
+TEST_F(KivXalFileSearch, TheSearchedFolderMetAgainBelowALinkIsNotEntered) {
+    Dir("t");
+    Dir("t/sub");
+    File("t/f");
+    File("t/sub/g");
+    File("beside");
+    DirLink("..", "t/up");
+    const std::string searched = Root() + Sep() + "t";
+    for (int depth : {2, 24, -1}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(Sorted(ToNames(Search(searched, depth, AcceptAll))),
+                  Sorted({Below("t/f"), Below("t/sub/g"), Below("t/up/beside")}));
+    }
+}
+
 // Whatever the depth, a directory open higher on the branch is not entered
 // again: with two links back to the top, each level would otherwise double
 // the copies of the one file.

@@ -419,8 +419,8 @@ TEST(KivFCopy, KeepsHoles) {
 
 #if defined(_WIN32)
 TEST(KivFCopy, AKilledCopyLeavesNothing) {
-    GTEST_SKIP()
-        << "no fork or /proc on Windows (KivFCopyWindows.AKilledCopyLeavesNothing has the Windows case)";
+    GTEST_SKIP() << "no fork or /proc on Windows, where a killed copy leaves its hidden temporary "
+                    "(KivFCopyWindows.AKilledCopyShowsNoPartialTarget)";
 }
 #else
 // The copy is written as an unnamed file: while it runs nothing new is seen

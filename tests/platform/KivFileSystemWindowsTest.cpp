@@ -40,6 +40,17 @@ bool SetReadOnly(const std::string& iPath, bool iReadOnly) {
                               iReadOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != FALSE;
 }
 
+DWORD AttributesOf(const std::string& iPath) {
+    return GetFileAttributesW(Wide(iPath).c_str());
+}
+
+bool SetAttributes(const std::string& iPath, DWORD iAttributes) {
+    return SetFileAttributesW(Wide(iPath).c_str(), iAttributes) != FALSE;
+}
+
+// The attributes a copy keeps, besides archive, which a new file may get.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
 // The \\?\ form of an absolute drive-letter path, which no length limits
 // (and where only the backslash separates).
 std::wstring LongForm(std::string iPath) {
@@ -260,6 +271,91 @@ TEST(KivFCopyWindows, KeepsTheReadOnlyAttribute) {
               (std::set<std::string>{"ro.src", "rw.src", "ro.dst.moved", "rw.dst.moved"}));
 }
 
+// A copy keeps what Windows' own copy keeps: the last-write time and the
+// read-only, hidden, system and archive attributes, onto a new target and
+// over an old one.
+TEST(KivFCopyWindows, KeepsTheWriteTimeAndTheAttributes) {
+    TempDir dir;
+    const DWORD sets[] = {
+        FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE};
+    for (DWORD attributes : sets) {
+        for (bool overOld : {false, true}) {
+            SCOPED_TRACE(std::to_string(attributes) + (overOld ? " over an old target" : " onto a new one"));
+            const std::string from = dir / "from", to = dir / "to";
+            ASSERT_TRUE(WriteFile(from, "bytes"));
+            ASSERT_TRUE(SetWriteTime(from, 1400000000));
+            ASSERT_TRUE(SetAttributes(from, attributes));
+            if (overOld) {
+                ASSERT_TRUE(WriteFile(to, "old target"));
+            }
+            EXPECT_EQ(KivFCopy(from.c_str(), to.c_str(), 1), 0);
+            EXPECT_EQ(ReadFile(to), "bytes");
+            EXPECT_EQ(AttributesOf(to) & kKeptAttributes, attributes & kKeptAttributes);
+            if (attributes & FILE_ATTRIBUTE_ARCHIVE) {
+                EXPECT_NE(AttributesOf(to) & FILE_ATTRIBUTE_ARCHIVE, 0u);
+            }
+            struct stat status;
+            const KivUnicodeString copy(to.c_str());
+            ASSERT_EQ(KivFileStat(&copy, &status, 0), 0);
+            EXPECT_EQ(status.st_mtime, 1400000000);
+            EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"from", "to"}));
+            ASSERT_TRUE(SetAttributes(from, FILE_ATTRIBUTE_NORMAL) &&
+                        SetAttributes(to, FILE_ATTRIBUTE_NORMAL));
+            ASSERT_EQ(_KivDeleteFile(to.c_str()), 0);
+        }
+    }
+}
+
+// Alternate data streams go with the copy where the file system has them.
+TEST(KivFCopyWindows, KeepsAlternateDataStreams) {
+    TempDir dir;
+    const std::string root = dir.Path().substr(0, 3);
+    DWORD flags = 0;
+    if (!GetVolumeInformationW(Wide(root).c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
+        (flags & FILE_NAMED_STREAMS) == 0)
+        GTEST_SKIP() << root
+                     << " has no alternate data streams (Wine's drives never have: a name holding a "
+                        "colon is a file of its own there)";
+    const std::string from = dir / "from", to = dir / "to";
+    ASSERT_TRUE(WriteFile(from, "main"));
+    ASSERT_TRUE(WriteFile(from + ":side", "stream"));
+    EXPECT_EQ(KivFCopy(from.c_str(), to.c_str(), 1), 0);
+    EXPECT_EQ(ReadFile(to), "main");
+    EXPECT_EQ(ReadFile(to + ":side"), "stream");
+}
+
+// A copy that cannot be placed leaves no temporary, even one with the
+// read-only attribute, which Windows would not delete as it is.
+TEST(KivFCopyWindows, ACopyThatCannotBePlacedLeavesNoTemporary) {
+    TempDir dir;
+    const std::string from = dir / "from", old = dir / "old", locked = dir / "locked",
+                      folder = dir / "folder";
+    ASSERT_TRUE(WriteFile(from, "new"));
+    ASSERT_TRUE(WriteFile(old, "old"));
+    ASSERT_TRUE(WriteFile(locked, "locked"));
+    ASSERT_TRUE(kivtest::MakeDirectory(folder));
+    ASSERT_TRUE(SetAttributes(from, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetReadOnly(locked, true));
+    struct Case {
+        const char* what;
+        std::string to;
+        KivTargetMode mode;
+    } cases[] = {
+        {"keep onto a file", old, KivKeepTarget},
+        {"replace onto a read-only file", locked, KivReplaceTarget},
+        {"replace onto a folder", folder, KivReplaceTarget},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(KivFCopy(from.c_str(), c.to.c_str(), 1, c.mode), -1);
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"folder", "from", "locked", "old"}));
+        EXPECT_TRUE(NamesIn(folder).empty());
+    }
+    EXPECT_EQ(ReadFile(old), "old");
+    EXPECT_EQ(ReadFile(locked), "locked");
+}
+
 // Windows refuses to delete a read-only file, and so to replace one: the
 // calls fail and leave it, and no temporary stays behind.
 TEST(KivFileSystemWindows, AReadOnlyFileIsNeitherDeletedNorReplaced) {
@@ -420,7 +516,7 @@ TEST(KivFCopyWindows, RefusesDevicesPipesAndDirectories) {
     CloseHandle(pipe);
 }
 
-// The body of KivFCopyWindows.AKilledCopyLeavesNothing's child: a copy of
+// The body of KivFCopyWindows.AKilledCopyShowsNoPartialTarget's child: a copy of
 // KIVXAL_TEST_FROM to KIVXAL_TEST_TO that the parent kills part-way.
 TEST(KivFCopyWindowsChild, CopiesUntilKilled) {
     const char* from = std::getenv("KIVXAL_TEST_FROM");
@@ -429,9 +525,11 @@ TEST(KivFCopyWindowsChild, CopiesUntilKilled) {
     EXPECT_EQ(KivFCopy(from, to, 1), 0);
 }
 
-// The copy is marked for removal until it is placed: a copy killed part-way
-// leaves nothing in the target's folder, though its temporary was seen there.
-TEST(KivFCopyWindows, AKilledCopyLeavesNothing) {
+// The copy is written under a hidden temporary name and only then placed: a
+// copy killed part-way never shows a partial file under the target's name.
+// Windows' own copy (CopyFileExW, which the library uses) cannot be marked
+// for removal while it writes, so the killed copy's temporary stays.
+TEST(KivFCopyWindows, AKilledCopyShowsNoPartialTarget) {
     TempDir dir;
     ASSERT_TRUE(kivtest::MakeDirectory(dir / "out"));
     ASSERT_TRUE(WriteFile(dir / "big", std::string(std::size_t{256} << 20, 'x')));
@@ -456,7 +554,10 @@ TEST(KivFCopyWindows, AKilledCopyLeavesNothing) {
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     ASSERT_TRUE(writing) << "the copy ended before it could be seen";
-    EXPECT_TRUE(NamesIn(dir / "out").empty());
+    for (const std::string& name : NamesIn(dir / "out")) {
+        EXPECT_EQ(name.rfind(".kiv-", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+    }
 }
 
 // A second volume for moves that no rename can do: under Wine, Z:\dev\shm
@@ -501,6 +602,28 @@ TEST_F(CrossVolume, MoveCopiesThenRemovesTheSource) {
 // A source that another program holds open without delete sharing cannot
 // be removed: the move fails as a whole, the old target stays and no copy
 // is left.
+// The move keeps the attributes as a copy does, and the creation time too
+// where the file system keeps one (Wine's Unix file systems do not).
+TEST_F(CrossVolume, MoveKeepsTheAttributesAndTheCreationTime) {
+    const std::string from = _here / "from", to = Other("to");
+    const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(WriteFile(from, "hidden"));
+    ASSERT_TRUE(SetAttributes(from, attributes));
+    BY_HANDLE_FILE_INFORMATION before;
+    ASSERT_TRUE(GetInformation(from, &before));
+    EXPECT_EQ(_KivRenameFile(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(ReadFile(to), "hidden");
+    EXPECT_EQ(AttributesOf(to) & (kKeptAttributes | FILE_ATTRIBUTE_ARCHIVE), attributes);
+    BY_HANDLE_FILE_INFORMATION after;
+    ASSERT_TRUE(GetInformation(to, &after));
+    EXPECT_EQ(CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0);
+    if (!kivtest::RunningUnderWine()) {
+        EXPECT_EQ(CompareFileTime(&after.ftCreationTime, &before.ftCreationTime), 0);
+    }
+    EXPECT_FALSE(Exists(from));
+    EXPECT_EQ(NamesIn(_other), std::set<std::string>{"to"});
+}
+
 TEST_F(CrossVolume, UnremovableSourceLeavesBothSides) {
     const std::string from = _here / "from", to = Other("to");
     ASSERT_TRUE(WriteFile(from, "new"));
