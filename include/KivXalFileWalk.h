@@ -1,0 +1,149 @@
+/// @file
+/// A walk through a folder tree that hands the host every entry with what it
+/// is, lets it skip a subtree or stop, and reports each folder it could not
+/// read, with the system's reason, as a value.
+///
+///   tree: t/a.tif, t/sub/b.tif, t/sub/notes.txt, t/up -> t
+///   KivXalFileWalk walk;
+///   walk.SetNamePattern("*.tif").SetFilesOnly(true);
+///   walk.Run("t", print)  => "t/a.tif" (level 0), "t/sub/b.tif" (level 1);
+///                            a failure "t/up": ELOOP, "file system loop",
+///                            repeating "t"
+#ifndef KivXalFileWalk_h
+#define KivXalFileWalk_h
+
+#include "KivExport.h"
+#include "KivUnicodeString.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+/// Walks the tree below a top folder, depth first, in the order in which the
+/// system lists each folder. Each folder is read whole and closed before the
+/// walk goes down into its subfolders, so trees of any depth are walked with
+/// a bounded number of descriptors. A folder that is already open higher on
+/// the branch (a link back up, a file system mounted inside itself) is handed
+/// but never entered again; the failure callable hears of it. Only what the
+/// system lists is handed ("." and ".." never are). Nothing is written to any
+/// stream; what the host's callables throw passes through. A walk holds no
+/// shared state: walks on several threads at once are independent. A value
+/// owned by its caller; one object is not safe for use by two threads at
+/// once, but a const object may run on several.
+///
+///     // Every TIFF image below "scans", with its size.
+///     KivXalFileWalk walk;
+///     walk.SetNamePattern("*.tif").SetFilesOnly(true).OnFailure([](const KivXalFileWalk::Failure& iFailure) {
+///         std::fprintf(stderr, "%s: %s\n", iFailure.Path(), iFailure.Text());
+///     });
+///     walk.Run("scans", [](const KivXalFileWalk::Entry& iEntry) {
+///         unsigned long long size = 0;
+///         if (iEntry.Size(&size)) std::printf("%llu %s\n", size, iEntry.Path());
+///         return KivXalFileWalk::Continue;
+///     });
+class KIVXAL_EXPORT KivXalFileWalk {
+public:
+    /// What an entry is, links followed when the walk follows them.
+    enum Kind { File, Folder, Other };
+    /// What the walk does after the entry callable returns.
+    ///   Continue  go on (into the entry, for a folder)
+    ///   Skip      for a folder: do not walk its subtree; else as Continue
+    ///   Stop      end the walk at once: nothing more is read or handed
+    enum Action { Continue, Skip, Stop };
+
+    /// One entry, valid while the entry callable runs.
+    class KIVXAL_EXPORT Entry {
+    public:
+        /// The path as found: the top folder as given, then the names below
+        /// it byte for byte, each after the system's separator (none is
+        /// added after a top folder that ends with a separator):
+        ///   top "t", entry "x" of "t/sub"  => "t/sub/x" ("t\sub\x" on Windows)
+        ///   top "t/", entry "x" of "t"     => "t/x"
+        ///   a name "a\b" on POSIX          => "t/a\b" (a backslash is no separator there)
+        const char* Path() const;
+        std::size_t PathLength() const;
+        /// The entry's name, byte for byte as the folder lists it.
+        const char* Name() const;
+        std::size_t NameLength() const;
+        /// 0 for the top folder's own entries, 1 below them, and so on.
+        int Level() const;
+        Kind GetKind() const;
+        /// The entry is a symbolic link (on Windows a name-surrogate reparse
+        /// point: a symbolic link or a junction), whatever it leads to.
+        bool IsLink() const;
+        /// Size in bytes and modification time (seconds and nanoseconds
+        /// since 1970, UTC) of what the entry names, links followed when the
+        /// walk follows them. Asked of the system once per entry, at the
+        /// first call, never when the host does not ask. false when the
+        /// system gives no answer (the outputs are then untouched); an output
+        /// may be null.
+        bool Size(unsigned long long* oSize) const;
+        bool ModificationTime(long long* oSeconds, long* oNanoseconds) const;
+
+    private:
+        friend class KivXalFileWalk;
+        explicit Entry(const void* iState) : _state(iState) {}
+        const void* _state;
+    };
+
+    /// A folder that could not be read, or a loop; valid while the failure
+    /// callable runs.
+    class KIVXAL_EXPORT Failure {
+    public:
+        /// The folder, as its entry's Path gives it (the top folder as given).
+        const char* Path() const;
+        /// The system's error number (errno, or the Win32 error code); for a
+        /// loop ELOOP (ERROR_CANT_RESOLVE_FILENAME on Windows).
+        int Error() const;
+        /// The system's text for Error; "file system loop" for a loop.
+        const char* Text() const;
+        /// For a loop, the folder of the branch that the entry repeats, as
+        /// its Path was given; empty otherwise.
+        const char* Repeats() const;
+
+    private:
+        friend class KivXalFileWalk;
+        explicit Failure(const void* iState) : _state(iState) {}
+        const void* _state;
+    };
+
+    using EntryCallback = std::function<Action(const Entry&)>;
+    using FailureCallback = std::function<void(const Failure&)>;
+
+    /// No level limit, links followed, all entries, no pattern, failures
+    /// not reported.
+    KivXalFileWalk();
+    ~KivXalFileWalk();
+    KivXalFileWalk(const KivXalFileWalk& iOther);
+    KivXalFileWalk& operator=(const KivXalFileWalk& iOther);
+
+    /// The deepest level handed: 0 hands the top folder's own entries only;
+    /// negative, no limit (the default). Folders at the deepest level are
+    /// handed but not entered.
+    KivXalFileWalk& SetMaxLevel(int iLevel);
+    /// Follow links (the default): a link to a folder is walked like the
+    /// folder, and is Folder. Not followed, a link is Other and never entered.
+    KivXalFileWalk& SetFollowLinks(bool iFollow);
+    /// Hand regular files only (File); folders are still walked. Default false.
+    KivXalFileWalk& SetFilesOnly(bool iFilesOnly);
+    /// Hand only entries whose name matches iPattern, where "*" matches any
+    /// run of characters and "?" one character; ASCII letters match either
+    /// case on Windows, exactly on POSIX. Folders are walked whether or not
+    /// they match. Empty or null: every name (the default).
+    ///   "*.tif"   => "a.tif", ".tif"; not "a.tiff", "a.TIF" (POSIX)
+    ///   "scan??"  => "scan01"; not "scan1"
+    KivXalFileWalk& SetNamePattern(const char* iPattern);
+    /// Hears of every folder that cannot be read and every loop.
+    KivXalFileWalk& OnFailure(FailureCallback iOnFailure);
+
+    /// Walks below iTop, handing each entry to iOnEntry. A top folder that
+    /// cannot be read is a failure like any other. false when iOnEntry
+    /// stopped the walk, true otherwise.
+    bool Run(const KivUnicodeString& iTop, const EntryCallback& iOnEntry) const;
+
+private:
+    struct Options;
+    std::unique_ptr<Options> _options;
+};
+
+#endif
