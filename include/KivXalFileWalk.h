@@ -33,7 +33,8 @@
 ///
 ///     // Every TIFF image below "scans", with its size.
 ///     KivXalFileWalk walk;
-///     walk.SetNamePattern("*.tif").SetFilesOnly(true).OnFailure([](const KivXalFileWalk::Failure& iFailure) {
+///     walk.SetNamePattern("*.tif").SetFilesOnly(true).OnFailure([](const KivXalFileWalk::Failure& iFailure)
+///     {
 ///         std::fprintf(stderr, "%s: %s\n", iFailure.Path(), iFailure.Text());
 ///     });
 ///     walk.Run("scans", [](const KivXalFileWalk::Entry& iEntry) {
