@@ -229,7 +229,7 @@ int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
     if (checked == kLetterCase) return RenameLetterCase(*this, ioTarget);
     if (checked != kGoOn) return checked;
     return _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite)) < 0 ? Failed(-1)
-                                                                                                  : Done(1);
+                                                                                                 : Done(1);
 }
 
 KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) {
