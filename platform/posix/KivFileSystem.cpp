@@ -5,11 +5,13 @@
 #include "KivPendingCopy.h"
 #include "KivPlacing.h"
 #include "KivScopedFd.h"
+#include "internal/KivJoinPath.h"
 #include "internal/KivOpenMode.h"
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -145,6 +147,10 @@ int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
     if (iPath == nullptr || oStat == nullptr) return Refuse(EINVAL);
     const char* path = KivSystemPath(*iPath);
     return path != nullptr && ::stat(path, oStat) == 0 ? 0 : -1;
+}
+
+int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize) {
+    return KivJoinPath(iDirectory, iName, oOut, iOutSize, '/', "/");
 }
 
 int KivFileSize(const KivUnicodeString& iPath, unsigned long long* oSize, unsigned long long* oDevice,
