@@ -199,9 +199,9 @@ public:
     /// the operation cannot act on EINVAL (ERROR_INVALID_PARAMETER). Each
     /// thread has its own; the results of the operations are unchanged.
     ///
-    ///     KivXalFile source("in.txt"), target("/dev/full");
-    ///     if (source.CopyTo(target, false) < 0)
-    ///         std::printf("%d %s\n", KivXalFile::GetLastSystemError(),    // 17 File exists
+    ///     KivXalFile source("in.txt"), target("saved/in.txt");
+    ///     if (source.CopyTo(target, false) != 1)  // saved/in.txt is there
+    ///         std::printf("%d %s\n", KivXalFile::GetLastSystemError(),  // 17 File exists
     ///                     KivXalFile::GetLastSystemErrorText());
     static int GetLastSystemError();
     /// The system's text for GetLastSystemError, UTF-8, without a final line
@@ -314,9 +314,10 @@ private:
     // The name ended with a dot ("archive."): name and extension together
     // are written with that dot again.
     bool _trailingDot = false;
-    // The open file, shared by the copies of the object: the last holder to
-    // let go of it closes it. _fDesc is its descriptor (GetFDesc reads it).
-    std::shared_ptr<OpenFile> _file;
+    // The owner of the open file (an OpenFile), shared by the copies of the
+    // object: the last holder to let go of it closes it. _fDesc is its
+    // descriptor (GetFDesc reads it).
+    std::shared_ptr<const void> _file;
 };
 
 #endif

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
