@@ -80,13 +80,13 @@ public:
     /// Copies the components and the descriptor value; the open file, if any,
     /// is shared and closed by the last holder.
     KivXalFile(const KivXalFile& iOther);
-    /// Closes an open file.
+    /// Lets go of an open file (closed when no copy holds it).
     virtual ~KivXalFile();
-    /// Copies the components; the descriptor becomes 0 (an open file of this
-    /// object is not closed).
+    /// Copies the components; the descriptor becomes 0 and an open file of
+    /// this object is let go (closed when no copy holds it).
     KivXalFile& operator=(const KivXalFile& iOther);
 
-    /// Closes an open file, then decomposes iPath (iDirectory empty) or takes
+    /// Lets go of an open file, then decomposes iPath (iDirectory empty) or takes
     /// iDirectory and the file name iPath.
     void Reset(KivUnicodeString iPath, KivUnicodeString iDirectory);
     /// The selected components joined into one string: the separator goes
@@ -152,16 +152,24 @@ public:
     static KivUnicodeString CreateNewUUID();
 
     // --- File access -------------------------------------------------------
+    // Open, Write, Close, Exist, Delete, CopyTo and MoveTo record on the
+    // calling thread why they failed; GetLastSystemError tells it.
+
     /// Opens the whole path with the C open mode iMode ("r", "w", "a", ...).
-    /// 1 opened, 0 not. An open file is not closed first.
+    /// 1 opened, 0 not. A file open before is let go (closed when no copy
+    /// holds it); close it first to learn whether its close failed.
     int Open(const char* iMode);
     /// Writes iSize bytes of iBuffer to the open file. Bytes written; 0
     /// without an open file or on failure.
     std::uint32_t Write(const char* iBuffer, std::uint32_t iSize);
     /// 1 closed, 0 nothing open, -1 failure (the descriptor is dropped anyway).
+    /// While a copy holds the file, 1: the last holder closes it.
     int Close();
     /// File: 0 absent, else 1 | 2 readable | 4 writable | 8 executable.
-    /// Dir: 1 listable, -1 not. Other selections: -1.
+    /// Dir: 1 listable, -1 not. Other selections: -1. What the system
+    /// answers is no failure: an absent path records none, a path the
+    /// system refuses to examine (a folder on its way that may not be
+    /// searched, a link loop) records the reason; the rights are answers.
     int Exist(int iDesc) const;
     /// Closes an open file, then removes the file; iDesc must select Dir and
     /// File. 1 deleted, 0 absent, -1 refused or failed.
@@ -178,6 +186,29 @@ public:
     int MoveTo(KivXalFile& ioTarget, bool iOverwrite);
     /// Dir, File or Nothing for iPath as written (not decomposed or corrected).
     static KivXalFileDesc IsExisting(KivUnicodeString iPath);
+
+    /// Why the calling thread's last file operation (Open, Write, Close,
+    /// Exist, Delete, CopyTo, MoveTo) failed: the system's error number
+    /// (errno on POSIX, the Win32 code on Windows); 0 after one that was
+    /// done or had nothing to do. An operation that did not do what it was
+    /// asked tells why, a result of 0 included (a source or file that is
+    /// absent). Refusals of the library give the error the system gives for
+    /// the same: an existing target without overwrite EEXIST
+    /// (ERROR_FILE_EXISTS), a source with an open file EBUSY (ERROR_BUSY),
+    /// Write without an open file EBADF (ERROR_INVALID_HANDLE), a selection
+    /// the operation cannot act on EINVAL (ERROR_INVALID_PARAMETER). Each
+    /// thread has its own; the results of the operations are unchanged.
+    ///
+    ///     KivXalFile source("in.txt"), target("saved/in.txt");
+    ///     if (source.CopyTo(target, false) != 1)  // saved/in.txt is there
+    ///         std::printf("%d %s\n", KivXalFile::GetLastSystemError(),  // 17 File exists
+    ///                     KivXalFile::GetLastSystemErrorText());
+    static int GetLastSystemError();
+    /// The system's text for GetLastSystemError, UTF-8, without a final line
+    /// end or dot ("No space left on device"; on Windows the system's
+    /// message in its language); "" after a success. Valid until the
+    /// thread's next file operation.
+    static const char* GetLastSystemErrorText();
 
     // --- Well-known directories (read once per process) ------------------
     /// The value of KivInstallPath at the first call (empty when unset). The
@@ -258,6 +289,8 @@ public:
 private:
     // The walk of one search; not part of the interface.
     class KIVXAL_HIDDEN DirectorySearch;
+    // The owner of an open file, shared by the copies that hold it.
+    class KIVXAL_HIDDEN OpenFile;
 
     bool IsOnlyDirOrFullFileWithPath(int iDesc) const;
     // The separator Get joins with: _dirSep, else the one the directory uses.
@@ -281,9 +314,10 @@ private:
     // The name ended with a dot ("archive."): name and extension together
     // are written with that dot again.
     bool _trailingDot = false;
-    // Shared by the copies of an object with an open file: the last holder
-    // to close it closes the descriptor.
-    std::shared_ptr<const void> _fileHolders;
+    // The owner of the open file (an OpenFile), shared by the copies of the
+    // object: the last holder to let go of it closes it. _fDesc is its
+    // descriptor (GetFDesc reads it).
+    std::shared_ptr<const void> _file;
 };
 
 #endif

@@ -1,6 +1,11 @@
 // The parts of the directory services that are the same on every system.
 #include "KivDirectory.h"
 
+#include "internal/KivEntryKindOfMode.h"
+#include "internal/KivNextEntry.h"
+
+#include <sys/stat.h>
+
 _KivDirectory::~_KivDirectory() {
     Close();
 }
@@ -17,4 +22,25 @@ bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* o
     if (!entry.followed || oIdentity == nullptr) return false;
     *oIdentity = entry.target;
     return true;
+}
+
+KivEntryKind KivEntryKindOfMode(mode_t iMode) {
+    if ((iMode & S_IFMT) == S_IFDIR) return KivEntryDirectory;
+    if ((iMode & S_IFMT) == S_IFREG) return KivEntryRegular;
+    return KivEntryOther;
+}
+
+int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd, KivEntryKind* oKind) {
+    if (oEntry == nullptr || oEnd == nullptr) return -1;
+    oEntry[0] = '\0';
+    if (oKind != nullptr) *oKind = KivEntryUnknown;
+    if (ioDirectory == nullptr || ioDirectory->_handle == nullptr) {
+        *oEnd = 1;
+        return -1;
+    }
+    const KivNextEntry next = KivReadNextEntry(ioDirectory->_handle, oEntry, oKind);
+    *oEnd = next == KivNextEntry::Name ? 0 : 1;
+    if (next == KivNextEntry::Name) return 0;
+    ioDirectory->Close();
+    return next == KivNextEntry::End ? 0 : -1;
 }

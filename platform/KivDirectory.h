@@ -9,7 +9,6 @@
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
-#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,8 +24,6 @@ constexpr std::size_t KivMaxEntryName = 1024;
 /// file systems without entry types); ask KivFileStat.
 enum KivEntryKind { KivEntryUnknown = 0, KivEntryDirectory = 1, KivEntryRegular = 2, KivEntryOther = 3 };
 
-/// The kind a status mode word tells: Directory, Regular or Other (never Unknown).
-KIVXAL_EXPORT KivEntryKind KivEntryKindOfMode(mode_t iMode);
 /// The kind of what iPath names, links followed:
 ///   a directory, or a link to one      => KivEntryDirectory
 ///   a regular file, or a link to one   => KivEntryRegular
@@ -36,7 +33,8 @@ KIVXAL_EXPORT KivEntryKind KivEntryKindOfMode(mode_t iMode);
 KIVXAL_EXPORT KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath);
 
 /// Tells whether iPath is a directory that can be read. oEntries is not filled
-/// (the test does not read the directory). 0 yes, -1 no.
+/// (the test does not read the directory). 0 yes, -1 no, the system's error
+/// then left in errno (POSIX) or as the last error (Windows, GetLastError).
 KIVXAL_EXPORT int KivListDirectory(const KivUnicodeString& iPath, KivListValKivUnicodeString* oEntries);
 
 /// An open directory listing. The handle is released when the listing ends
@@ -68,7 +66,9 @@ private:
     unsigned long long _inode = 0;
 };
 
-/// Opens a directory for reading (an open one is closed first). 0 done, -1 failure.
+/// Opens a directory for reading (an open one is closed first). 0 done, -1
+/// failure, the system's reason then in errno on both systems (on Windows
+/// told from the Win32 code: EACCES, ENOTDIR, ENOMEM, else ENOENT).
 KIVXAL_EXPORT KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivDirectory* oDirectory);
 /// Writes the next entry name, terminated, into oEntry (KivMaxEntryName bytes)
 /// and returns 0. After the last entry the call writes the empty name, sets

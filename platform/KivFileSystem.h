@@ -2,7 +2,11 @@
 /// File and directory services of the platform. Paths are KivUnicodeString;
 /// their 8-bit text is handed to the system unchanged. A path holding a NUL
 /// character is refused (the system would act on the part before it).
-/// Results below 0 mean failure; the system's error values are not passed on.
+/// Results below 0 mean failure, and the system's reason is then left for
+/// the caller: in errno on POSIX, as the thread's last error (GetLastError)
+/// on Windows. A call refused before the system is asked leaves the error
+/// the system gives for the same (a path holding a NUL EINVAL, on Windows
+/// ERROR_INVALID_NAME; a mode that is none EINVAL or ERROR_INVALID_PARAMETER).
 ///
 /// On Windows the 8-bit text is UTF-8 (WTF-8, so that a name holding a lone
 /// surrogate has a text of its own) and becomes UTF-16 at each wide call,
@@ -22,8 +26,10 @@
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
-#include <sys/stat.h>
 #include <cstddef>
+
+// The system's status record (<sys/stat.h>), for KivFileStat.
+struct stat;
 
 /// Opens iPath with a C open-mode text ("r", "w", "a", "r+", "w+", "a+", each
 /// optionally with "b", and "x" for exclusive creation). On success *oFd is a

@@ -1,8 +1,11 @@
 #include "internal/KivSystemPath.h"
 
+#include <cerrno>
 #include <cstring>
 
 const char* KivSystemPath(const KivUnicodeString& iPath) {
     const char* text = iPath.ConvertToChar();
-    return std::strlen(text) == iPath.GetLengthInBytes() ? text : nullptr;
+    if (std::strlen(text) == iPath.GetLengthInBytes()) return text;
+    errno = EINVAL;
+    return nullptr;
 }

@@ -3,13 +3,62 @@
 #include "KivXalFile.h"
 
 #include "KivFileSystem.h"
+#include "KivXalFileFailure.h"
 #include "KivXalFileRules.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace KivXalFileRules;
+using KivXalFileFailure::RecordRefusal;
+using KivXalFileFailure::RecordSuccess;
+using KivXalFileFailure::RecordSystemError;
+
+// The open file of a path object, shared by its copies: the last holder to
+// let go of it closes it, and a failure of that close is recorded.
+class KivXalFile::OpenFile {
+public:
+    explicit OpenFile(std::uint32_t iFd) : _fd(iFd) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (KivFClose(_fd) < 0) RecordSystemError();
+    }
+
+private:
+    std::uint32_t _fd;
+};
 
 namespace {
+
+// Each operation ends by recording its reason: none when it is done (or had
+// nothing to do), else the system's error or the refusal.
+template <class Result>
+Result Done(Result iResult) {
+    RecordSuccess();
+    return iResult;
+}
+
+template <class Result>
+Result Failed(Result iResult) {
+    RecordSystemError();
+    return iResult;
+}
+
+template <class Result>
+Result Refused(Result iResult, KivRefusal iRefusal) {
+    RecordRefusal(iRefusal);
+    return iResult;
+}
+
+// An answer of the system that the path names nothing is no failure of the
+// question; any other error is.
+template <class Result>
+Result Answered(Result iResult) {
+    const int error = KivLastSystemError();
+    KivXalFileFailure::Record(KivIsMissingError(error) ? 0 : error);
+    return iResult;
+}
 
 // The bits of Exist's answer for a file, and the access each one asks.
 constexpr int kExists = 1;
@@ -68,16 +117,18 @@ bool ChangesOnlyLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget)
 constexpr int kGoOn = 2;
 constexpr int kLetterCase = 3;
 
+// A source that is absent gives 0 with the system's reason; a refusal -1
+// with its own; the same path 0 with none.
 int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwrite) {
-    if (!IsPresent(iSource)) return 0;
-    if (iSource.GetFDesc() != 0) return -1;
-    if (!iSource.Has(kWholePath)) return -1;
-    if (iSource.IsEqualTo(ioTarget)) return 0;
+    if (!IsPresent(iSource)) return Failed(0);
+    if (iSource.GetFDesc() != 0) return Refused(-1, KivRefusal::Busy);
+    if (!iSource.Has(kWholePath)) return Refused(-1, KivRefusal::InvalidArgument);
+    if (iSource.IsEqualTo(ioTarget)) return Done(0);
     // One file under two names (a link, a hard link, another spelling) is the same path too.
     if (KivIsSameFile(iSource.Get(kWholePath), ioTarget.Get(kWholePath)) == 1)
-        return ChangesOnlyLetterCase(iSource, ioTarget) ? kLetterCase : 0;
+        return ChangesOnlyLetterCase(iSource, ioTarget) ? kLetterCase : Done(0);
     if (IsPresent(ioTarget)) {
-        if (!iOverwrite) return -1;
+        if (!iOverwrite) return Refused(-1, KivRefusal::AlreadyExists);
         // The old target stays until a complete copy replaces it.
         ioTarget.Close();
     }
@@ -100,78 +151,85 @@ int RenameLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
     passage.Set(KivXalFile::Ext, KivUnicodeString("tmp"));
     const KivUnicodeString& from = iSource.Get(kWholePath);
     const KivUnicodeString through = passage.Get(kWholePath);
-    if (_KivRenameFile(from, through, KivKeepTarget) < 0) return -1;
-    if (_KivRenameFile(through, iTarget.Get(kWholePath), KivKeepTarget) >= 0) return 1;
+    if (_KivRenameFile(from, through, KivKeepTarget) < 0) return Failed(-1);
+    if (_KivRenameFile(through, iTarget.Get(kWholePath), KivKeepTarget) >= 0) return Done(1);
+    const int error = KivLastSystemError();
     _KivRenameFile(through, from, KivKeepTarget);
+    KivXalFileFailure::Record(error);
     return -1;
 }
 
 }  // namespace
 
+// Opening again lets go of the file open before.
 int KivXalFile::Open(const char* iMode) {
     unsigned int descriptor = 0;
-    if (iMode && KivFOpen(Get(kWholePath), iMode, &descriptor) >= 0 && descriptor != 0) {
-        _fDesc = descriptor;
-        _fileHolders = std::make_shared<char>();
-        return 1;
+    if (KivFOpen(Get(kWholePath), iMode, &descriptor) < 0 || descriptor == 0) {
+        _fDesc = 0;
+        _file.reset();
+        return Failed(0);
     }
-    _fDesc = 0;
-    _fileHolders.reset();
-    return 0;
+    _fDesc = descriptor;
+    _file = std::make_shared<OpenFile>(descriptor);
+    return Done(1);
 }
 
 std::uint32_t KivXalFile::Write(const char* iBuffer, std::uint32_t iSize) {
-    if (_fDesc == 0 || (!iBuffer && iSize > 0)) return 0;
+    if (_fDesc == 0) return Refused(0u, KivRefusal::NotOpen);
+    if (!iBuffer && iSize > 0) return Refused(0u, KivRefusal::InvalidArgument);
     unsigned int written = 0;
-    return KivFWrite(_fDesc, iBuffer, iSize, &written) < 0 ? 0 : written;
+    if (KivFWrite(_fDesc, iBuffer, iSize, &written) < 0) return Failed(0u);
+    return Done(written);
 }
 
+// A copy that still holds the file keeps it open; the last holder closes it
+// and records a failure.
 int KivXalFile::Close() {
+    RecordSuccess();
     if (_fDesc == 0) return 0;
-    const unsigned int descriptor = _fDesc;
-    const bool last = !_fileHolders || _fileHolders.use_count() == 1;
     _fDesc = 0;
-    _fileHolders.reset();
-    if (!last) return 1;
-    return KivFClose(descriptor) < 0 ? -1 : 1;
+    _file.reset();
+    return KivXalFileFailure::Error() == 0 ? 1 : -1;
 }
 
 int KivXalFile::Exist(int iDesc) const {
     if (iDesc & File) {
         const KivUnicodeString& path = Get(kWholePath);
-        if (!IsAllowed(path, KivAccessExists)) return 0;
+        if (!IsAllowed(path, KivAccessExists)) return Answered(0);
         int result = kExists;
         for (const AccessBit& access : kAccessBits) {
             if (IsAllowed(path, access.mode)) result |= access.bit;
         }
-        return result;
+        return Done(result);
     }
     if ((iDesc & kDirAndName) == Dir) {
         KivListValKivUnicodeString entries;
-        return KivListDirectory(_dir, &entries) >= 0 ? 1 : -1;
+        return KivListDirectory(_dir, &entries) >= 0 ? Done(1) : Answered(-1);
     }
-    return -1;
+    return Refused(-1, KivRefusal::InvalidArgument);
 }
 
 int KivXalFile::Delete(int iDesc) {
-    if ((iDesc & kDirAndName) != kDirAndName) return -1;
+    if ((iDesc & kDirAndName) != kDirAndName) return Refused(-1, KivRefusal::InvalidArgument);
     Close();
-    if (!IsPresent(*this)) return 0;
-    return _KivDeleteFile(Get(iDesc)) < 0 ? -1 : 1;
+    if (!IsPresent(*this)) return Failed(0);
+    return _KivDeleteFile(Get(iDesc)) < 0 ? Failed(-1) : Done(1);
 }
 
 int KivXalFile::CopyTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
-    if (checked == kLetterCase) return 0;
+    if (checked == kLetterCase) return Done(0);
     if (checked != kGoOn) return checked;
-    return KivFCopy(Get(kWholePath), ioTarget.Get(kWholePath), 1, TargetMode(iOverwrite)) == 0 ? 1 : -1;
+    return KivFCopy(Get(kWholePath), ioTarget.Get(kWholePath), 1, TargetMode(iOverwrite)) == 0 ? Done(1)
+                                                                                               : Failed(-1);
 }
 
 int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
     const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
     if (checked == kLetterCase) return RenameLetterCase(*this, ioTarget);
     if (checked != kGoOn) return checked;
-    return _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite)) < 0 ? -1 : 1;
+    return _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite)) < 0 ? Failed(-1)
+                                                                                                 : Done(1);
 }
 
 KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) {

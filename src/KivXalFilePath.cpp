@@ -56,20 +56,9 @@ KivXalFile::KivXalFile(KivUnicodeString iDirectory, KivUnicodeString iFileName) 
     Reset(std::move(iFileName), std::move(iDirectory));
 }
 
-KivXalFile::KivXalFile(const KivXalFile& iOther)
-    : _dir(iOther._dir),
-      _name(iOther._name),
-      _ext(iOther._ext),
-      _dirSep(iOther._dirSep),
-      _getResult(iOther._getResult),
-      _fDesc(iOther._fDesc),
-      _trailingDot(iOther._trailingDot),
-      _fileHolders(iOther._fileHolders) {}
+KivXalFile::KivXalFile(const KivXalFile& iOther) = default;
 
-// Resetting to nothing would only close the file: the strings go with the object.
-KivXalFile::~KivXalFile() {
-    Close();
-}
+KivXalFile::~KivXalFile() = default;
 
 KivXalFile& KivXalFile::operator=(const KivXalFile& iOther) {
     if (this == &iOther) return *this;
@@ -80,12 +69,13 @@ KivXalFile& KivXalFile::operator=(const KivXalFile& iOther) {
     _getResult = iOther._getResult;
     _trailingDot = iOther._trailingDot;
     _fDesc = 0;
-    _fileHolders.reset();
+    _file.reset();
     return *this;
 }
 
 void KivXalFile::Reset(KivUnicodeString iPath, KivUnicodeString iDirectory) {
-    Close();
+    _fDesc = 0;
+    _file.reset();
     // Emptied in place, keeping their storage for the new path.
     // _getResult is written by every Get before it is read.
     _dir.Clear();

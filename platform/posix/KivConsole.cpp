@@ -1,10 +1,10 @@
 #include "KivConsole.h"
 
+#include "internal/KivSystemError.h"
 #include "internal/KivWriteAll.h"
 
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -29,6 +29,6 @@ int KivWriteStandard(KivStandardStream iStream, const char* iText, std::size_t i
                      KivUnicodeString* oReason) {
     errno = 0;
     if (KivWriteAll(DescriptorOf(iStream), iText, iSize)) return 0;
-    if (oReason != nullptr) *oReason = errno != 0 ? std::strerror(errno) : "write failed";
+    if (oReason != nullptr) *oReason = errno != 0 ? KivSystemErrorText(errno).c_str() : "write failed";
     return -1;
 }

@@ -107,7 +107,11 @@ bool KivOpenCopySource(const char* iPath, bool iFollowLinks, KivScopedFd* oFd, s
     do fd = ::open(iPath, flags);
     while (fd < 0 && errno == EINTR);
     oFd->Reset(fd);
-    if (fd < 0 || ::fstat(fd, oStatus) != 0 || !S_ISREG(oStatus->st_mode)) return false;
+    if (fd < 0 || ::fstat(fd, oStatus) != 0) return false;
+    if (!S_ISREG(oStatus->st_mode)) {
+        errno = S_ISDIR(oStatus->st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     // Reads of a regular file may block again (mandatory locks would say EAGAIN).
     return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
 }

@@ -1,10 +1,11 @@
-// Directory listing of KivDirectory.h and path joining of KivFileSystem.h.
+// Directory listing of KivDirectory.h.
 #include "KivDirectory.h"
 
 #include "KivFileSystem.h"
 
 #include "KivScopedFd.h"
-#include "internal/KivJoinPath.h"
+#include "internal/KivEntryKindOfMode.h"
+#include "internal/KivNextEntry.h"
 #include "internal/KivSystemPath.h"
 
 #include <dirent.h>
@@ -190,12 +191,6 @@ bool KivDirectoryEntriesReader::ReadNames(int iFd) {
 }
 #endif
 
-KivEntryKind KivEntryKindOfMode(mode_t iMode) {
-    if (S_ISDIR(iMode)) return KivEntryDirectory;
-    if (S_ISREG(iMode)) return KivEntryRegular;
-    return KivEntryOther;
-}
-
 KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
     struct stat status;
     if (KivFileStat(&iPath, &status, 0) < 0) return KivEntryUnknown;
@@ -247,34 +242,17 @@ KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivDirectory* oDir
 
 // Names that do not fit KivMaxEntryName are skipped: a cut name would
 // name another file. (Linux names are at most 255 bytes.)
-int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd, KivEntryKind* oKind) {
-    if (oEntry == nullptr || oEnd == nullptr) return -1;
-    oEntry[0] = '\0';
-    if (oKind != nullptr) *oKind = KivEntryUnknown;
-    if (ioDirectory == nullptr || ioDirectory->_handle == nullptr) {
-        *oEnd = 1;
-        return -1;
-    }
+KivNextEntry KivReadNextEntry(void* iHandle, char* oEntry, KivEntryKind* oKind) {
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(AsDir(ioDirectory->_handle));
-        if (entry == nullptr) {
-            int error = errno;
-            ioDirectory->Close();
-            *oEnd = 1;
-            return error == 0 ? 0 : -1;
-        }
+        const dirent* entry = ::readdir(AsDir(iHandle));
+        if (entry == nullptr) return errno == 0 ? KivNextEntry::End : KivNextEntry::Failed;
         std::size_t length = std::strlen(entry->d_name);
         if (length >= KivMaxEntryName) continue;
         std::memcpy(oEntry, entry->d_name, length + 1);
         if (oKind != nullptr) *oKind = KindOf(entry->d_type);
-        *oEnd = 0;
-        return 0;
+        return KivNextEntry::Name;
     }
-}
-
-int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize) {
-    return KivJoinPath(iDirectory, iName, oOut, iOutSize, '/', "/");
 }
 
 KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {

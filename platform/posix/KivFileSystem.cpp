@@ -5,11 +5,13 @@
 #include "KivPendingCopy.h"
 #include "KivPlacing.h"
 #include "KivScopedFd.h"
+#include "internal/KivJoinPath.h"
 #include "internal/KivOpenMode.h"
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -48,12 +50,19 @@ bool ReadTargetMode(KivTargetMode iMode, bool* oReplace) {
     return iMode == KivReplaceTarget || iMode == KivKeepTarget;
 }
 
+// A failure found before the system is asked: errno tells it as the system would.
+int Refuse(int iError) {
+    errno = iError;
+    return -1;
+}
+
 }  // namespace
 
 int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd) {
     int flags = 0;
     const char* path = KivSystemPath(iPath);
-    if (oFd == nullptr || path == nullptr || !ParseOpenMode(iMode, &flags)) return -1;
+    if (path == nullptr) return -1;
+    if (oFd == nullptr || !ParseOpenMode(iMode, &flags)) return Refuse(EINVAL);
     int fd;
     do fd = ::open(path, flags, 0666);
     while (fd < 0 && errno == EINTR);
@@ -65,7 +74,8 @@ int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd
 int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize, unsigned int* oWritten) {
     if (oWritten != nullptr) *oWritten = 0;
     int fd = SystemDescriptor(iFd);
-    if (fd < 0 || (iBuffer == nullptr && iSize > 0)) return -1;
+    if (fd < 0) return Refuse(EBADF);
+    if (iBuffer == nullptr && iSize > 0) return Refuse(EINVAL);
     std::size_t written = 0;
     bool done = KivWriteAll(fd, iBuffer, iSize, &written);
     if (oWritten != nullptr) *oWritten = static_cast<unsigned int>(written);
@@ -74,15 +84,17 @@ int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize, unsigne
 
 int KivFClose(unsigned int iFd) {
     int fd = SystemDescriptor(iFd);
+    if (fd < 0) return Refuse(EBADF);
     // After EINTR the descriptor is already closed on Linux: no retry.
-    return fd >= 0 && (::close(fd) == 0 || errno == EINTR) ? 0 : -1;
+    return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
 }
 
 int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, KivTargetMode iMode) {
     const char* from = KivSystemPath(iFrom);
     const char* to = KivSystemPath(iTo);
     bool replace = false;
-    if (from == nullptr || to == nullptr || !ReadTargetMode(iMode, &replace)) return -1;
+    if (from == nullptr || to == nullptr) return -1;
+    if (!ReadTargetMode(iMode, &replace)) return Refuse(EINVAL);
     KivScopedFd in;
     struct stat status;
     KivPendingCopy copy;
@@ -94,7 +106,8 @@ int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, Ki
 
 int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
     const char* path = KivSystemPath(iPath);
-    if (path == nullptr || iMode < 0 || iMode > 7) return -1;
+    if (path == nullptr) return -1;
+    if (iMode < 0 || iMode > 7) return Refuse(EINVAL);
     return ::access(path, iMode) == 0 ? 0 : -1;
 }
 
@@ -116,7 +129,8 @@ int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, K
     const char* from = KivSystemPath(iFrom);
     const char* to = KivSystemPath(iTo);
     bool replace = false;
-    if (from == nullptr || to == nullptr || !ReadTargetMode(iMode, &replace)) return -1;
+    if (from == nullptr || to == nullptr) return -1;
+    if (!ReadTargetMode(iMode, &replace)) return Refuse(EINVAL);
     if (RenameInPlace(from, to, replace) == 0) return 0;
     return errno == EXDEV ? KivMoveByCopy(from, to, replace) : -1;
 }
@@ -130,8 +144,13 @@ int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo) {
 }
 
 int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
-    const char* path = iPath != nullptr ? KivSystemPath(*iPath) : nullptr;
-    return path != nullptr && oStat != nullptr && ::stat(path, oStat) == 0 ? 0 : -1;
+    if (iPath == nullptr || oStat == nullptr) return Refuse(EINVAL);
+    const char* path = KivSystemPath(*iPath);
+    return path != nullptr && ::stat(path, oStat) == 0 ? 0 : -1;
+}
+
+int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize) {
+    return KivJoinPath(iDirectory, iName, oOut, iOutSize, '/', "/");
 }
 
 int KivFileSize(const KivUnicodeString& iPath, unsigned long long* oSize, unsigned long long* oDevice,

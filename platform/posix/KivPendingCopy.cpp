@@ -38,8 +38,12 @@ bool LinkRefused(int iError) {
 
 }  // namespace
 
+// errno stays that of the failure that left the copy unplaced.
 KivPendingCopy::~KivPendingCopy() {
-    if (!_temporary.empty()) ::unlink(_temporary.c_str());
+    if (_temporary.empty()) return;
+    const int error = errno;
+    ::unlink(_temporary.c_str());
+    errno = error;
 }
 
 bool KivPendingCopy::Write(int iIn, const struct stat& iStatus, const std::string& iTarget, KivKept iKept) {

@@ -6,11 +6,11 @@
 
 #include "KivScopedHandle.h"
 #include "KivWideText.h"
+#include "internal/KivNextEntry.h"
 #include "internal/KivSystemPath.h"
 
 #include <windows.h>
 
-#include <sys/stat.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -225,12 +225,6 @@ private:
     KivDirectoryEntries& _entries;
 };
 
-KivEntryKind KivEntryKindOfMode(mode_t iMode) {
-    if ((iMode & _S_IFMT) == _S_IFDIR) return KivEntryDirectory;
-    if ((iMode & _S_IFMT) == _S_IFREG) return KivEntryRegular;
-    return KivEntryOther;
-}
-
 // A directory's attributes tell its kind; anything else is opened, so that
 // a link counts as what it leads to and a device (NUL, CON) as Other.
 KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
@@ -292,27 +286,14 @@ KivLibStatus KivOpenDirectory(const KivUnicodeString& iPath, _KivDirectory* oDir
     return 0;
 }
 
-int KivReadDirectory(_KivDirectory* ioDirectory, char* oEntry, int* oEnd, KivEntryKind* oKind) {
-    if (oEntry == nullptr || oEnd == nullptr) return -1;
-    oEntry[0] = '\0';
-    if (oKind != nullptr) *oKind = KivEntryUnknown;
-    if (ioDirectory == nullptr || ioDirectory->_handle == nullptr) {
-        *oEnd = 1;
-        return -1;
-    }
-    Listing& listing = *AsListing(ioDirectory->_handle);
-    if (!listing.pending) {
-        const bool failed = listing.failed;
-        ioDirectory->Close();
-        *oEnd = 1;
-        return failed ? -1 : 0;
-    }
+KivNextEntry KivReadNextEntry(void* iHandle, char* oEntry, KivEntryKind* oKind) {
+    Listing& listing = *AsListing(iHandle);
+    if (!listing.pending) return listing.failed ? KivNextEntry::Failed : KivNextEntry::End;
     const std::string name = NameOf(listing.entry);
     std::memcpy(oEntry, name.c_str(), name.size() + 1);
     if (oKind != nullptr) *oKind = ListedKind(listing.entry);
     listing.Advance();
-    *oEnd = 0;
-    return 0;
+    return KivNextEntry::Name;
 }
 
 KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {

@@ -47,9 +47,11 @@ bool KivOpenExisting(const std::wstring& iPath, DWORD iAccess, KivScopedHandle* 
 
 bool KivFileInformation(const std::wstring& iPath, BY_HANDLE_FILE_INFORMATION* oInfo) {
     KivScopedHandle handle;
-    return KivOpenExisting(iPath, FILE_READ_ATTRIBUTES, &handle) &&
-           GetFileType(handle.Get()) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(handle.Get(), oInfo) != FALSE;
+    if (!KivOpenExisting(iPath, FILE_READ_ATTRIBUTES, &handle)) return false;
+    if (GetFileType(handle.Get()) == FILE_TYPE_DISK)
+        return GetFileInformationByHandle(handle.Get(), oInfo) != FALSE;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
 }
 
 bool KivIsReadOnlyFile(const std::wstring& iPath) {

@@ -15,8 +15,11 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -82,6 +85,22 @@ bool ReadTargetMode(KivTargetMode iMode, bool* oReplace) {
     return iMode == KivReplaceTarget || iMode == KivKeepTarget;
 }
 
+// A failure found before the system is asked: the last error tells it as
+// the system would.
+int Refuse(DWORD iError) {
+    SetLastError(iError);
+    return -1;
+}
+
+// A C runtime call failed: its Win32 code becomes the last error (a failure
+// of the runtime's own, which has none, is told by its errno).
+int FailedInRuntime() {
+    if (_doserrno != 0) return Refuse(_doserrno);
+    return Refuse(errno == ENOSPC  ? ERROR_DISK_FULL
+                  : errno == EBADF ? ERROR_INVALID_HANDLE
+                                   : ERROR_GEN_FAILURE);
+}
+
 bool CanOpen(const std::wstring& iPath, DWORD iAccess) {
     KivScopedHandle handle;
     return KivOpenExisting(iPath, iAccess, &handle);
@@ -145,12 +164,13 @@ bool FillStatus(const std::string& iText, const BY_HANDLE_FILE_INFORMATION& iInf
 int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd) {
     WindowsOpen open;
     std::wstring path;
-    if (oFd == nullptr || !KivWin32Path(iPath, &path) || !ParseOpenMode(iMode, &open)) return -1;
+    if (!KivWin32Path(iPath, &path)) return -1;
+    if (oFd == nullptr || !ParseOpenMode(iMode, &open)) return Refuse(ERROR_INVALID_PARAMETER);
     KivScopedHandle handle(CreateFileW(path.c_str(), open.access, kKivShareAll, nullptr, open.disposition,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.IsOpen()) return -1;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), open.crtFlags);
-    if (fd < 0) return -1;
+    if (fd < 0) return Refuse(ERROR_TOO_MANY_OPEN_FILES);
     handle.Release();
     KivKeepDescriptor(fd);
     *oFd = static_cast<unsigned int>(fd) + 1;
@@ -160,22 +180,27 @@ int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd
 int KivFWrite(unsigned int iFd, const char* iBuffer, unsigned int iSize, unsigned int* oWritten) {
     if (oWritten != nullptr) *oWritten = 0;
     const int fd = CrtDescriptor(iFd);
-    if (fd < 0 || (iBuffer == nullptr && iSize > 0)) return -1;
+    if (fd < 0) return Refuse(ERROR_INVALID_HANDLE);
+    if (iBuffer == nullptr && iSize > 0) return Refuse(ERROR_INVALID_PARAMETER);
     std::size_t written = 0;
+    _doserrno = 0;
     const bool done = KivWriteAll(fd, iBuffer, iSize, &written);
     if (oWritten != nullptr) *oWritten = static_cast<unsigned int>(written);
-    return done ? 0 : -1;
+    return done ? 0 : FailedInRuntime();
 }
 
 int KivFClose(unsigned int iFd) {
     const int fd = CrtDescriptor(iFd);
-    return fd >= 0 && KivForgetDescriptor(fd) && _close(fd) == 0 ? 0 : -1;
+    if (fd < 0 || !KivForgetDescriptor(fd)) return Refuse(ERROR_INVALID_HANDLE);
+    _doserrno = 0;
+    return _close(fd) == 0 ? 0 : FailedInRuntime();
 }
 
 int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, KivTargetMode iMode) {
     std::wstring from, to;
     bool replace = false;
-    if (!KivWin32Path(iFrom, &from) || !KivWin32Path(iTo, &to) || !ReadTargetMode(iMode, &replace)) return -1;
+    if (!KivWin32Path(iFrom, &from) || !KivWin32Path(iTo, &to)) return -1;
+    if (!ReadTargetMode(iMode, &replace)) return Refuse(ERROR_INVALID_PARAMETER);
     BY_HANDLE_FILE_INFORMATION info;
     KivPendingCopy copy;
     return KivExamineCopySource(from, true, &info) &&
@@ -191,8 +216,8 @@ int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iRe
 int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
     std::wstring path;
     BY_HANDLE_FILE_INFORMATION info;
-    if (iMode < 0 || iMode > kAccessAll || !KivWin32Path(iPath, &path) || !KivFileInformation(path, &info))
-        return -1;
+    if (iMode < 0 || iMode > kAccessAll) return Refuse(ERROR_INVALID_PARAMETER);
+    if (!KivWin32Path(iPath, &path) || !KivFileInformation(path, &info)) return -1;
     if ((iMode & kAccessRead) != 0 && !CanOpen(path, FILE_READ_DATA)) return -1;
     if ((iMode & kAccessWrite) != 0 && !MayWrite(path, info)) return -1;
     if ((iMode & kAccessExecute) != 0 && !MayExecute(path, TextOf(iPath), info)) return -1;
@@ -219,12 +244,13 @@ int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecon
 int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, KivTargetMode iMode) {
     std::wstring from, to;
     bool replace = false;
-    if (!KivWin32Path(iFrom, &from) || !KivWin32Path(iTo, &to) || !ReadTargetMode(iMode, &replace)) return -1;
+    if (!KivWin32Path(iFrom, &from) || !KivWin32Path(iTo, &to)) return -1;
+    if (!ReadTargetMode(iMode, &replace)) return Refuse(ERROR_INVALID_PARAMETER);
     const DWORD attributes = GetFileAttributesW(from.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
     // A directory never replaces anything.
     const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (replace && KivIsReadOnlyFile(to)) return -1;
+    if (replace && KivIsReadOnlyFile(to)) return Refuse(ERROR_ACCESS_DENIED);
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace && !directory ? MOVEFILE_REPLACE_EXISTING : 0);
     if (MoveFileExW(from.c_str(), to.c_str(), flags) != FALSE) return 0;
     if (directory || GetLastError() != ERROR_NOT_SAME_DEVICE) return -1;
@@ -238,10 +264,9 @@ int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo) {
 int KivFileStat(const KivUnicodeString* iPath, struct stat* oStat, int) {
     std::wstring path;
     BY_HANDLE_FILE_INFORMATION info;
-    if (iPath == nullptr || oStat == nullptr || !KivWin32Path(*iPath, &path) ||
-        !KivFileInformation(path, &info))
-        return -1;
-    return FillStatus(TextOf(*iPath), info, oStat) ? 0 : -1;
+    if (iPath == nullptr || oStat == nullptr) return Refuse(ERROR_INVALID_PARAMETER);
+    if (!KivWin32Path(*iPath, &path) || !KivFileInformation(path, &info)) return -1;
+    return FillStatus(TextOf(*iPath), info, oStat) ? 0 : Refuse(ERROR_FILE_TOO_LARGE);
 }
 
 int KivMakePath(const char* iDirectory, const char* iName, char* oOut, std::size_t iOutSize) {

@@ -17,7 +17,9 @@ bool WidePath(const std::string& iPath, std::wstring* oWide) {
 bool TargetAllowsMove(const std::wstring& iTo, bool iReplace) {
     const DWORD attributes = GetFileAttributesW(iTo.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    return iReplace && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (iReplace && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
+    SetLastError(iReplace ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
+    return false;
 }
 
 // Removes the source as a move on one volume would: a read-only file goes
@@ -43,6 +45,8 @@ int KivMoveByCopy(const std::string& iFrom, const std::string& iTo, bool iReplac
     if (!RemoveSource(from, info.dwFileAttributes)) return -1;
     if (copy.Place(to, iReplace)) return 0;
     // The last step failed: the copy goes back under the source's name.
+    const DWORD error = GetLastError();
     copy.PlaceOnOtherVolume(from);
+    SetLastError(error);
     return -1;
 }

@@ -65,12 +65,23 @@ bool KivExamineCopySource(const std::wstring& iPath, bool iFollowLinks, BY_HANDL
     const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | (iFollowLinks ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
     KivScopedHandle in(
         CreateFileW(iPath.c_str(), GENERIC_READ, kKivShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
-    return in.IsOpen() && GetFileType(in.Get()) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(in.Get(), oInfo) != FALSE && (oInfo->dwFileAttributes & refused) == 0;
+    if (!in.IsOpen()) return false;
+    if (GetFileType(in.Get()) != FILE_TYPE_DISK) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return false;
+    }
+    if (GetFileInformationByHandle(in.Get(), oInfo) == FALSE) return false;
+    if ((oInfo->dwFileAttributes & refused) == 0) return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
 }
 
+// The last error stays that of the failure that left the copy unplaced.
 KivPendingCopy::~KivPendingCopy() {
-    if (!_temporary.empty()) RemoveCopy(_temporary);
+    if (_temporary.empty()) return;
+    const DWORD error = GetLastError();
+    RemoveCopy(_temporary);
+    SetLastError(error);
 }
 
 // The system's copy never replaces anything here: a name that is taken
@@ -93,7 +104,10 @@ bool KivPendingCopy::Write(const std::wstring& iSource, const BY_HANDLE_FILE_INF
 }
 
 bool KivPendingCopy::Place(const std::wstring& iTarget, bool iReplace) {
-    if (iReplace && KivIsReadOnlyFile(iTarget)) return false;
+    if (iReplace && KivIsReadOnlyFile(iTarget)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     return Move(iTarget, MOVEFILE_WRITE_THROUGH | (iReplace ? MOVEFILE_REPLACE_EXISTING : 0));
 }
 

@@ -107,6 +107,12 @@ bool IsDrivesDevicePath(const std::wstring& iPath) {
 // A path that the classic calls would take otherwise than written, or not
 // at all, becomes the \\?\ form of its full path: one with a name that the
 // system would trim, made with that name kept, and one too long for them.
+// A path refused before the system is asked: the last error tells why.
+bool Refuse(DWORD iError) {
+    SetLastError(iError);
+    return false;
+}
+
 bool MakeLongWhereNeeded(std::wstring* ioWide) {
     const bool trimmed = KivHasTrimmedName(*ioWide);
     if (!trimmed && ioWide->size() < kClassicPathLimit) return true;
@@ -155,18 +161,19 @@ std::string KivUtf8FromWide(const std::wstring& iWide) {
 }
 
 bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide) {
-    if (iPath == nullptr || std::memchr(iPath, '\0', iLength) != nullptr) return false;
-    if (!KivWideFromUtf8(iPath, iLength, oWide)) return false;
+    if (iPath == nullptr || std::memchr(iPath, '\0', iLength) != nullptr) return Refuse(ERROR_INVALID_NAME);
+    if (!KivWideFromUtf8(iPath, iLength, oWide)) return Refuse(ERROR_INVALID_NAME);
     // A slash is never part of a name, but after \\?\ the system would take it for one.
     std::replace(oWide->begin(), oWide->end(), L'/', L'\\');
     // Longer than any path the system takes: it would act on a part of it.
-    if (oWide->size() > kLongestPath) return false;
+    if (oWide->size() > kLongestPath) return Refuse(ERROR_FILENAME_EXCED_RANGE);
     if (IsDrivesDevicePath(*oWide)) oWide->push_back(L'\\');
     if (!IsDevicePath(*oWide) && !MakeLongWhereNeeded(oWide)) return false;
-    return oWide->size() <= kLongestPath;
+    return oWide->size() <= kLongestPath || Refuse(ERROR_FILENAME_EXCED_RANGE);
 }
 
 bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide) {
     const char* text = KivSystemPath(iPath);
-    return text != nullptr && KivWin32Path(text, iPath.GetLengthInBytes(), oWide);
+    if (text == nullptr) return Refuse(ERROR_INVALID_NAME);
+    return KivWin32Path(text, iPath.GetLengthInBytes(), oWide);
 }

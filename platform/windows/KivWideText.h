@@ -26,7 +26,8 @@ std::string KivUtf8FromWide(const std::wstring& iWide);
 // The wide form of a path for a file call, each slash made a backslash;
 // false for a path holding a NUL or bytes that are not WTF-8, and for one
 // longer than the 32,767 units that the system takes, as given or in its
-// \\?\ form. The \\?\ form of the full path, which the system takes as it
+// \\?\ form (the last error is then ERROR_INVALID_NAME or
+// ERROR_FILENAME_EXCED_RANGE). The \\?\ form of the full path, which the system takes as it
 // is, is given for a path that the classic calls would not take as written:
 // - a name ending with a dot or a space, which they drop: the full path is
 //   then made with every name kept ("." and ".." resolved, "C:x" from the

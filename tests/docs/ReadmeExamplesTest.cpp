@@ -16,6 +16,7 @@
 #include "KivXalTraces.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -89,11 +90,26 @@ TEST(ReadmeExamples, FileAccess) {
     int copied = notes.CopyTo(copy, false);  // 1 done, 0 nothing to do, -1 failure
     int deleted = notes.Delete(7);           // 1 deleted, 0 absent, -1 failure
 
+    // Why the calling thread's last file operation failed: errno (the Win32 code on Windows) and its text.
+    int error = 0;
+    std::string why;
+    if (notes.CopyTo(copy, false) != 1) {
+        error = KivXalFile::GetLastSystemError();    // ENOENT: notes.txt is gone
+        why = KivXalFile::GetLastSystemErrorText();  // "No such file or directory"
+    }
+
     EXPECT_TRUE(readable);
     EXPECT_EQ(copied, 1);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(kivtest::ReadFile(temp / "copy.txt"), "hello\n");
     EXPECT_EQ(KivXalFile::IsExisting(folder + "/notes.txt"), KivXalFile::Nothing);
+#if defined(_WIN32)
+    EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+#else
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(why, "No such file or directory");
+#endif
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(ReadmeExamples, WellKnownDirectories) {

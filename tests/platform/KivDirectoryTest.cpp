@@ -1,4 +1,5 @@
 #include "KivFileSystem.h"
+#include "internal/KivEntryKindOfMode.h"
 
 #include "KivTestSupport.h"
 

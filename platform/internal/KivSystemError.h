@@ -1,0 +1,30 @@
+// The system's error of a failed platform call, and its text: errno on
+// POSIX, the Win32 code (GetLastError) on Windows.
+#ifndef KivSystemError_h
+#define KivSystemError_h
+
+#include <string>
+
+// The calling thread's error, as its last failed platform call left it.
+int KivLastSystemError();
+
+// The system's text for iError in UTF-8, without a trailing line end or dot;
+// empty for 0.
+std::string KivSystemErrorText(int iError);
+
+// iError tells that a path names nothing: the entry, or a folder on its way,
+// is missing.
+bool KivIsMissingError(int iError);
+
+// Failures that the library finds itself, before asking the system.
+enum class KivRefusal {
+    InvalidArgument,  // a selection or path the operation cannot act on
+    AlreadyExists,    // the target exists and may not be replaced
+    Busy,             // the file is open
+    NotOpen,          // no file is open
+};
+
+// The system's error for iRefusal, as the system would report the same.
+int KivRefusalError(KivRefusal iRefusal);
+
+#endif

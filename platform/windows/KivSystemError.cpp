@@ -1,0 +1,42 @@
+#include "internal/KivSystemError.h"
+
+#include "KivWideText.h"
+
+#include <windows.h>
+
+int KivLastSystemError() {
+    return static_cast<int>(GetLastError());
+}
+
+// The system's message, less its line end and final period.
+std::string KivSystemErrorText(int iError) {
+    if (iError == 0) return std::string();
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(iError), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text = length > 0 ? KivUtf8FromWide(message, length) : std::string();
+    LocalFree(message);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+bool KivIsMissingError(int iError) {
+    return iError == ERROR_FILE_NOT_FOUND || iError == ERROR_PATH_NOT_FOUND;
+}
+
+int KivRefusalError(KivRefusal iRefusal) {
+    switch (iRefusal) {
+        case KivRefusal::AlreadyExists:
+            return ERROR_FILE_EXISTS;
+        case KivRefusal::Busy:
+            return ERROR_BUSY;
+        case KivRefusal::NotOpen:
+            return ERROR_INVALID_HANDLE;
+        case KivRefusal::InvalidArgument:
+            break;
+    }
+    return ERROR_INVALID_PARAMETER;
+}
