@@ -26,7 +26,8 @@ build_library() {
 }
 
 # write_abi FILE: the build's ABI, limited to the types of the installed
-# headers (not those of platform/internal/) and to the library's own symbols,
+# headers (not those of platform/internal/) and to the library's own symbols
+# (abi/std-instances.suppr leaves out the standard library's template instances),
 # without source locations or the checkout's path (the preset maps it away), so
 # that the baseline is the same from any checkout and changes only when the
 # interface does.
@@ -35,7 +36,7 @@ write_abi() {
     for header in include/*.h platform/*.h "$build"/include/*.h; do
         headers+=(--header-file "$header")
     done
-    abidw "${headers[@]}" --drop-private-types --drop-undefined-syms --no-corpus-path \
+    abidw "${headers[@]}" --suppressions abi/std-instances.suppr --drop-private-types --drop-undefined-syms --no-corpus-path \
         --no-comp-dir-path --no-show-locs --type-id-style hash --out-file "$1" "$build/libkivxal.so"
 }
 
@@ -50,7 +51,7 @@ check() {
         echo "ABI: the baseline is of $(soname_of "$baseline"), the build makes $(soname_of "$current"): run abi/update.sh"
         return 1
     fi
-    abidiff "$baseline" "$current" || status=$?
+    abidiff --suppressions abi/std-instances.suppr "$baseline" "$current" || status=$?
     # abidiff's status bits: 1 error, 2 usage error, 4 change, 8 incompatible change.
     if ((status & 3)); then
         echo "ABI: abidiff failed (status $status)"
