@@ -12,6 +12,7 @@ set(KIVXAL_OS_SOURCES
     KivPendingCopy.cpp
     KivPlacing.cpp
     KivRandomBytes.cpp
+    KivSystemError.cpp
     KivThreadSlot.cpp
     KivWriteAll.cpp
 )

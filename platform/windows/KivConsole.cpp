@@ -1,6 +1,7 @@
 #include "KivConsole.h"
 
 #include "KivWideText.h"
+#include "internal/KivSystemError.h"
 
 #include <windows.h>
 
@@ -28,15 +29,7 @@ bool IsConsole(HANDLE iHandle) {
 
 // The system's message for iError, less its line end and final period.
 KivUnicodeString ReasonOf(DWORD iError) {
-    wchar_t* message = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        iError, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::string text = length > 0 ? KivUtf8FromWide(message, length) : std::string();
-    LocalFree(message);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+    const std::string text = KivSystemErrorText(static_cast<int>(iError));
     return text.empty() ? KivUnicodeString("write failed") : KivUnicodeString(text.c_str());
 }
 

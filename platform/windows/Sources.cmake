@@ -14,6 +14,7 @@ set(KIVXAL_OS_SOURCES
     KivPendingCopy.cpp
     KivProgramArguments.cpp
     KivRandomBytes.cpp
+    KivSystemError.cpp
     KivThreadSlot.cpp
     KivWideText.cpp
     KivWriteAll.cpp
