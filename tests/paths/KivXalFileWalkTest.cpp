@@ -415,7 +415,7 @@ TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
     const Names names = {"a.tif",
                          ".tif",
                          "a.tiff",
-                         "a.TIF",
+                         "B.TIF",
                          "scan01",
                          "scan1",
                          "scan\xC3\xA9"
@@ -432,7 +432,7 @@ TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
         const char* pattern;
         Names matching;
     } cases[] = {
-        {"*.tif", ignoreCase ? Names{".tif", "a.TIF", "a.tif"} : Names{".tif", "a.tif"}},
+        {"*.tif", ignoreCase ? Names{".tif", "B.TIF", "a.tif"} : Names{".tif", "a.tif"}},
         {"scan??",
          {"scan01",
           "scan\xC3\xA9"
@@ -441,10 +441,10 @@ TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
         {"*", names},
         {"a*b*c", {"aXbXc", "abc"}},
         {"*c", {"aXbXc", "abc"}},
-        {"?.*", {"a.TIF", "a.tif", "a.tiff"}},
+        {"?.*", {"B.TIF", "a.tif", "a.tiff"}},
         {"abc*", {"abc"}},
         {"ab", {}},
-        {"A.TIF", ignoreCase ? Names{"a.TIF", "a.tif"} : Names{}},
+        {"A.TIF", ignoreCase ? Names{"a.tif"} : Names{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -487,7 +487,6 @@ TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
     unsigned long long size = 0, later = 0;
     long long seconds = 0;
     long nanoseconds = 0;
-    bool untouchedOutputs = true;
     Walked(Walk(), Root(), [&](const Walk::Entry& iEntry) {
         EXPECT_TRUE(iEntry.Size(&size));
         EXPECT_TRUE(kivtest::WriteFile(iEntry.Path(), "longer than five"));
@@ -503,6 +502,7 @@ TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
     EXPECT_EQ(seconds, 1234567890);
     EXPECT_EQ(nanoseconds, 500);
     // A dangling link has no status: the outputs are left as they were.
+    bool untouchedOutputs = true;
     Link("missing", "dangling");
     Walked(Walk(), Root(), [&](const Walk::Entry& iEntry) {
         if (std::string(iEntry.Name()) != "dangling") return Walk::Continue;
@@ -754,6 +754,27 @@ TEST_F(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
     const Walking run = Walked(Walk(), slashed);
     EXPECT_EQ(Sorted(run.Paths()), Sorted({slashed + "\\a", slashed + "\\d", slashed + "\\d\\b",
                                            slashed + "\\d\\e", slashed + "\\d\\e\\c"}));
+}
+
+// A link to a folder (a symbolic link or junction) is told as a link:
+// followed, it is a Folder and entered; not followed, Other and not entered.
+TEST_F(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
+    Dir("folder");
+    File("folder/inner");
+    if (!kivtest::MakeSymbolicLink(_tmp / "folder", _tmp / "to-folder"))
+        GTEST_SKIP() << "no right to make links";
+    for (bool follow : {true, false}) {
+        SCOPED_TRACE(follow);
+        Walk walk;
+        walk.SetFollowLinks(follow);
+        const Walking run = Walked(walk, Root());
+        const Seen* link = run.Find(Below("to-folder"));
+        ASSERT_NE(link, nullptr);
+        EXPECT_TRUE(link->link);
+        EXPECT_EQ(link->kind, follow ? Walk::Folder : Walk::Other);
+        EXPECT_EQ(run.Find(Below("to-folder/inner")) != nullptr, follow);
+        EXPECT_FALSE(run.Find(Below("folder"))->link);
+    }
 }
 
 // A missing top folder gives Windows' own code and message.
