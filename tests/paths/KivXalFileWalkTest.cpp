@@ -551,6 +551,14 @@ TEST_F(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
         // Without a failure callable the walk says nothing.
         EXPECT_TRUE(Walk().Run(top.c_str(), [](const Walk::Entry&) { return Walk::Continue; }));
     }
+#if !defined(_WIN32)
+    // A NUL byte would cut the path short: refused, not walked elsewhere.
+    const std::string cut = Root() + std::string(1, '\0') + "x";
+    const Walking refused = Walked(Walk(), cut);
+    EXPECT_TRUE(refused.seen.empty());
+    ASSERT_EQ(refused.failed.size(), 1u);
+    EXPECT_EQ(refused.failed[0].error, EINVAL);
+#endif
     EXPECT_EQ(capture.Text(), "");
 }
 
