@@ -57,16 +57,18 @@ public:
     public:
         /// The path as found: the top folder as given, then the names below
         /// it byte for byte, each after the system's separator (none is
-        /// added after a top folder that ends with a separator):
+        /// added after a top folder that ends with one, or with "/"):
         ///   top "t", entry "x" of "t/sub"  => "t/sub/x" ("t\sub\x" on Windows)
         ///   top "t/", entry "x" of "t"     => "t/x"
         ///   a name "a\b" on POSIX          => "t/a\b" (a backslash is no separator there)
+        ///   a name "a\nb", "\xFF"          => "t/a\nb", "t/\xFF" (line ends, bytes that are no UTF-8)
         const char* Path() const;
         std::size_t PathLength() const;
         /// The entry's name, byte for byte as the folder lists it.
         const char* Name() const;
         std::size_t NameLength() const;
-        /// 0 for the top folder's own entries, 1 below them, and so on.
+        /// 0 for the top folder's own entries, 1 below them, and so on:
+        ///   "t/x" => 0, "t/sub/x" => 1 (find -mindepth 1: its depth less one)
         int Level() const;
         Kind GetKind() const;
         /// The entry is a symbolic link (on Windows a name-surrogate reparse
@@ -91,7 +93,10 @@ public:
     /// callable runs.
     class KIVXAL_EXPORT Failure {
     public:
-        /// The folder, as its entry's Path gives it (the top folder as given).
+        /// The folder, as its entry's Path gives it (the top folder as given):
+        ///   "t/closed" (mode 000)    => "t/closed", EACCES, "Permission denied"
+        ///   top "missing"            => "missing", ENOENT, "No such file or directory"
+        ///   "t/sub/up" (link to "t") => "t/sub/up", ELOOP, "file system loop", repeats "t"
         const char* Path() const;
         /// The system's error number (errno, or the Win32 error code); for a
         /// loop ELOOP (ERROR_CANT_RESOLVE_FILENAME on Windows).
@@ -121,25 +126,34 @@ public:
     /// The deepest level handed: 0 hands the top folder's own entries only;
     /// negative, no limit (the default). Folders at the deepest level are
     /// handed but not entered.
+    ///   t/a, t/d/b, t/d/e/c; level 1  => "t/a", "t/d", "t/d/b", "t/d/e"
     KivXalFileWalk& SetMaxLevel(int iLevel);
     /// Follow links (the default): a link to a folder is walked like the
     /// folder, and is Folder. Not followed, a link is Other and never entered.
+    /// Either way IsLink tells it, and a dangling link is Other.
+    ///   "t/up" -> "t/sub", followed      => Folder, IsLink; then "t/up/..." below it
+    ///   "t/up" -> "t/sub", not followed  => Other, IsLink; nothing below it
     KivXalFileWalk& SetFollowLinks(bool iFollow);
     /// Hand regular files only (File); folders are still walked. Default false.
     KivXalFileWalk& SetFilesOnly(bool iFilesOnly);
     /// Hand only entries whose name matches iPattern, where "*" matches any
-    /// run of characters and "?" one character; ASCII letters match either
-    /// case on Windows, exactly on POSIX. Folders are walked whether or not
-    /// they match. Empty or null: every name (the default).
+    /// run of characters and "?" one character (a UTF-8 sequence, or a byte
+    /// that begins none); ASCII letters match either case on Windows,
+    /// exactly on POSIX. Folders are walked whether or not they match. Empty
+    /// or null: every name (the default). The matching takes at most the
+    /// product of the two lengths, whatever the stars.
     ///   "*.tif"   => "a.tif", ".tif"; not "a.tiff", "a.TIF" (POSIX)
-    ///   "scan??"  => "scan01"; not "scan1"
+    ///   "scan??"  => "scan01", "scan\xC3\xA9" "1"; not "scan1"
     KivXalFileWalk& SetNamePattern(const char* iPattern);
     /// Hears of every folder that cannot be read and every loop.
     KivXalFileWalk& OnFailure(FailureCallback iOnFailure);
 
-    /// Walks below iTop, handing each entry to iOnEntry. A top folder that
-    /// cannot be read is a failure like any other. false when iOnEntry
-    /// stopped the walk, true otherwise.
+    /// Walks below iTop, handing each entry to iOnEntry. A folder is handed
+    /// before it is entered, so a Skip keeps it from being read at all; one
+    /// that cannot be read or repeats the branch is then a failure. A top
+    /// folder that cannot be read is a failure like any other (one whose
+    /// text holds a NUL byte: EINVAL, ERROR_INVALID_NAME on Windows). false
+    /// when iOnEntry stopped the walk, true otherwise.
     bool Run(const KivUnicodeString& iTop, const EntryCallback& iOnEntry) const;
 
 private:

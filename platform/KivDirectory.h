@@ -111,6 +111,10 @@ public:
     /// directory does not tell), the identity of what it leads to; false for
     /// the others.
     bool TargetIdentity(std::size_t iIndex, KivEntryIdentity* oIdentity) const;
+    /// The entry is a symbolic link (on Windows a name-surrogate reparse
+    /// point), as far as the reading told: always when it did not follow
+    /// links; when it followed them, where the directory tells kinds.
+    bool IsLink(std::size_t iIndex) const { return _entries[iIndex].link; }
 
 private:
     friend class KivDirectoryEntriesReader;
@@ -119,6 +123,7 @@ private:
         std::uint32_t length;
         KivEntryKind kind;
         bool followed;
+        bool link;
         unsigned long long inode;
         KivEntryIdentity target;
     };
@@ -133,7 +138,12 @@ private:
 /// A path longer than the system's limit is opened piece by piece, each
 /// piece relative to the directory the previous one opened (two descriptors
 /// at most at a time); on Windows through its \\?\ form. 0 done; -1 when
-/// the directory cannot be opened or read (oEntries is then empty).
+/// the directory cannot be opened or read (oEntries is then empty), errno
+/// (on Windows the last error, GetLastError) then telling why:
+///   missing                         => ENOENT (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND)
+///   not a directory                 => ENOTDIR (ERROR_DIRECTORY)
+///   not readable                    => EACCES (ERROR_ACCESS_DENIED)
+///   a path holding a NUL byte       => EINVAL (ERROR_INVALID_NAME)
 KIVXAL_EXPORT KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength,
                                                  KivDirectoryEntries* oEntries);
 /// The identity of the directory iPath (as for KivReadWholeDirectory), by the

@@ -1,24 +1,15 @@
 // The directory search: its list and streaming forms.
 #include "KivXalFile.h"
 
-#include "KivFileSystem.h"
+#include "KivXalFileBranch.h"
 #include "KivXalFileRules.h"
-#include "KivXalSeparators.h"
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace KivXalFileRules;
-
-namespace {
-
-// The inode of an entry whose directory lists none.
-constexpr unsigned long long kInodeNotListed = 0;
-
-}  // namespace
 
 namespace {
 
@@ -106,46 +97,28 @@ void AppendName(std::string& ioPath, const char* iName, std::size_t iLength, cha
 }  // namespace
 
 // One search: the rules of its form, the directory being read as the system
-// opens it and as found paths show it, and the directories of the current
-// branch. Each directory is read whole and closed before its entries are
-// looked at, so the search holds no descriptor while it descends or while a
-// caller's callable runs, whatever the depth of the tree.
+// opens it and as found paths show it, and the branch of directories it
+// goes down through. Each directory is read whole and closed before its
+// entries are looked at, so the search holds no descriptor while it
+// descends or while a caller's callable runs, whatever the depth of the tree.
 class KIVXAL_HIDDEN KivXalFile::DirectorySearch {
 public:
     DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText,
                     FoundSink& ioFound)
-        : _filter(iFilter), _text(iText), _found(ioFound), _separator(GetOSDirectorySeparator()[0]) {}
+        : _filter(iFilter),
+          _text(iText),
+          _found(ioFound),
+          _separator(GetOSDirectorySeparator()[0]),
+          _branch(_openPath, KivLinks::Followed) {}
 
     // False when the caller stopped the search.
     bool Run(const KivUnicodeString& iDirectory, int iDepth);
 
 private:
-    // A directory of the current branch: its identity as its parent lists it
-    // (the entry's inode, on the device of the nearest directory whose device
-    // is known) and, once asked for, as the system tells it.
-    struct Level {
-        KivEntryIdentity listed;
-        KivEntryIdentity real;
-        bool asked;           // real was asked for
-        bool known;           // and is known
-        std::size_t opening;  // its path: so many bytes of _openPath
-        bool belowLink;       // it or a directory above it was an entry the reading followed (a link)
-    };
-
     std::string FoundPrefix(const KivUnicodeString& iDirectory) const;
-    // A level whose identity is neither known nor to be asked for.
-    Level UnaskedLevel() const {
-        return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _openPath.size(), false};
-    }
-    Level GivenLevel() const;
-    Level EntryLevel(const KivDirectoryEntries& iEntries, std::size_t iIndex) const;
-    bool Search(int iDepth, Level iLevel);
-    bool Read(KivDirectoryEntries& oEntries) const;
+    void Search(int iDepth);
+    void ReportUnreadable() const;
     void Report(const char* iLabel) const;
-    bool IsOnBranch(Level& ioLevel);
-    bool RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel);
-    bool Identify(Level& ioLevel) const;
-    KivDirectoryEntries& LevelEntries();
     void Examine(const KivDirectoryEntries& iEntries, std::size_t iIndex, int& ioDepth);
     bool Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth);
     bool Accepts(const char* iName, std::size_t iLength, bool iDirectory) const;
@@ -156,10 +129,9 @@ private:
     FoundSink& _found;
     const char _separator;
     bool _stopped = false;
-    std::string _openPath;       // the directory being read, as the system opens it
-    std::string _foundPath;      // the same as found paths begin: normalised, with its separator
-    std::vector<Level> _branch;  // the directories being read, from the given one down
-    std::vector<std::unique_ptr<KivDirectoryEntries>> _levels;  // one per depth, reused by siblings
+    std::string _openPath;   // the directory being read, as the system opens it
+    std::string _foundPath;  // the same as found paths begin: normalised, with its separator
+    KivXalFileBranch _branch;
 };
 
 // The given directory is opened as given and normalised once for the found
@@ -174,7 +146,11 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
     }
     _foundPath = FoundPrefix(top._dir);
     // A search that stays in the given directory enters nothing to compare it with.
-    Search(iDepth, iDepth == 0 ? UnaskedLevel() : GivenLevel());
+    const KivXalFileBranch::Outcome outcome = _branch.EnterTop(iDepth != 0);
+    if (outcome == KivXalFileBranch::Unreadable) ReportUnreadable();
+    if (outcome != KivXalFileBranch::Entered) return true;
+    Search(iDepth);
+    _branch.Leave();
     return !_stopped;
 }
 
@@ -189,112 +165,22 @@ std::string KivXalFile::DirectorySearch::FoundPrefix(const KivUnicodeString& iDi
     return std::string(prefix.ConvertToChar(), prefix.GetLengthInBytes());
 }
 
-// The given directory is known by the system's word; the identities its
-// subdirectories list are on its device.
-KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::GivenLevel() const {
-    Level level = UnaskedLevel();
-    level.known = KivIdentifyDirectory(_openPath.c_str(), _openPath.size(), &level.real) == 0;
-    if (level.known) level.listed = level.real;
-    return level;
-}
-
-// A link tells what it leads to (the reading asked the system); a
-// subdirectory met by its own name is known by the inode its parent lists.
-KivXalFile::DirectorySearch::Level KivXalFile::DirectorySearch::EntryLevel(
-    const KivDirectoryEntries& iEntries, std::size_t iIndex) const {
-    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _openPath.size(), true};
-    if (iEntries.TargetIdentity(iIndex, &level.real)) {
-        level.listed = level.real;
-        level.asked = level.known = true;
-    } else {
-        level.listed = KivEntryIdentity{_branch.back().listed.device, iEntries.Inode(iIndex)};
-        level.belowLink = _branch.back().belowLink;
-    }
-    return level;
-}
-
-// False when the directory repeats the branch and is not entered; one that
-// cannot be read counts as entered.
-bool KivXalFile::DirectorySearch::Search(int iDepth, Level iLevel) {
-    KivDirectoryEntries& entries = LevelEntries();
-    if (!Read(entries)) return true;
-    if (RepeatsTheBranch(entries, iLevel)) return false;
-    _branch.push_back(iLevel);
+// The entries of the deepest directory of the branch.
+void KivXalFile::DirectorySearch::Search(int iDepth) {
+    const KivDirectoryEntries& entries = _branch.Listing();
     for (std::size_t i = 0; i < entries.Size() && !_stopped; ++i) Examine(entries, i, iDepth);
-    _branch.pop_back();
-    return true;
 }
 
-bool KivXalFile::DirectorySearch::Read(KivDirectoryEntries& oEntries) const {
-    if (KivReadWholeDirectory(_openPath.c_str(), _openPath.size(), &oEntries) == 0) return true;
+// The platform's listing test tells a directory that cannot be opened from
+// one that cannot be read.
+void KivXalFile::DirectorySearch::ReportUnreadable() const {
     KivListValKivUnicodeString unused;
     const bool listable = KivListDirectory(KivUnicodeString(_openPath), &unused) >= 0;
     Report(listable ? "Echec d ouverture : " : "Not found directory : ");
-    return false;
 }
 
 void KivXalFile::DirectorySearch::Report(const char* iLabel) const {
     if (_filter) std::cout << iLabel << _openPath.c_str() << std::endl;
-}
-
-// A directory already open higher on the branch is not entered again: at any
-// depth it would only repeat what is being listed. A link is compared with
-// what the system tells of each directory of the branch, asked for once per
-// directory and only when a link is met below it; a directory met by its own
-// name can repeat one of the branch only where its listed identity does (a
-// file system mounted inside itself) or, where the listing tells no inode,
-// below a link, and the system then decides.
-bool KivXalFile::DirectorySearch::IsOnBranch(Level& ioLevel) {
-    // Without a listed inode (Windows) a directory met by its own name can
-    // repeat the branch only below a link (a link to a parent of the branch
-    // leads to folders that hold the branch by name): there the system tells
-    // its identity; above any link no status query is made.
-    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed &&
-        (!ioLevel.belowLink || !Identify(ioLevel)))
-        return false;
-    for (Level& open : _branch) {
-        if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
-        if (Identify(open) && Identify(ioLevel) && open.real == ioLevel.real) return true;
-    }
-    return false;
-}
-
-// A file system mounted inside itself shows a directory of the branch under
-// another entry, whose listed identity is that of the mount point: the
-// directory's own listing then holds a subdirectory listed like one of the
-// branch (or like itself), and the system decides.
-bool KivXalFile::DirectorySearch::RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel) {
-    if (ioLevel.known) return false;
-    bool suspect = false;
-    for (std::size_t i = 0; i < iEntries.Size() && !suspect; ++i) {
-        KivEntryIdentity target;
-        if (iEntries.Kind(i) != KivEntryDirectory || iEntries.Inode(i) == kInodeNotListed ||
-            iEntries.TargetIdentity(i, &target))
-            continue;
-        const KivEntryIdentity listed{ioLevel.listed.device, iEntries.Inode(i)};
-        suspect = listed == ioLevel.listed ||
-                  std::any_of(_branch.begin(), _branch.end(),
-                              [&](const Level& iOpen) { return iOpen.listed == listed; });
-    }
-    if (!suspect || !Identify(ioLevel)) return false;
-    return std::any_of(_branch.begin(), _branch.end(),
-                       [&](Level& ioOpen) { return Identify(ioOpen) && ioOpen.real == ioLevel.real; });
-}
-
-bool KivXalFile::DirectorySearch::Identify(Level& ioLevel) const {
-    if (!ioLevel.asked) {
-        const std::string path = _openPath.substr(0, ioLevel.opening);
-        ioLevel.known = KivIdentifyDirectory(path.c_str(), path.size(), &ioLevel.real) == 0;
-        ioLevel.asked = true;
-    }
-    return ioLevel.known;
-}
-
-KivDirectoryEntries& KivXalFile::DirectorySearch::LevelEntries() {
-    const std::size_t level = _branch.size();
-    if (_levels.size() <= level) _levels.resize(level + 1);
-    if (!_levels[level]) _levels[level] = std::make_unique<KivDirectoryEntries>();
-    return *_levels[level];
 }
 
 void KivXalFile::DirectorySearch::Examine(const KivDirectoryEntries& iEntries, std::size_t iIndex,
@@ -313,16 +199,23 @@ void KivXalFile::DirectorySearch::Examine(const KivDirectoryEntries& iEntries, s
     if (Enter(iEntries, iIndex, below) && ioDepth > 0) --ioDepth;
 }
 
+// False when the directory repeats the branch and is not entered; one that
+// cannot be read counts as entered.
 bool KivXalFile::DirectorySearch::Enter(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iDepth) {
     const std::size_t openLength = _openPath.size();
     const std::size_t foundLength = _foundPath.size();
     AppendName(_openPath, iEntries.Name(iIndex), iEntries.NameLength(iIndex), _separator);
     _foundPath.append(iEntries.Name(iIndex), iEntries.NameLength(iIndex)).push_back(_separator);
-    Level level = EntryLevel(iEntries, iIndex);
-    const bool entered = !IsOnBranch(level) && Search(iDepth, level);
+    const KivXalFileBranch::Outcome outcome = _branch.EnterSubfolder(iEntries, iIndex);
+    if (outcome == KivXalFileBranch::Entered) {
+        Search(iDepth);
+        _branch.Leave();
+    } else if (outcome == KivXalFileBranch::Unreadable) {
+        ReportUnreadable();
+    }
     _openPath.resize(openLength);
     _foundPath.resize(foundLength);
-    return entered;
+    return outcome != KivXalFileBranch::Repeats;
 }
 
 // The filter hears the entry's name; the text form looks for its text in the

@@ -8,6 +8,10 @@
 // The calling thread's error, as its last failed platform call left it.
 int KivLastSystemError();
 
+// The error a loop of links gives: ELOOP on POSIX,
+// ERROR_CANT_RESOLVE_FILENAME on Windows.
+int KivLoopError();
+
 // The system's text for iError in UTF-8, without a trailing line end or dot;
 // empty for 0.
 std::string KivSystemErrorText(int iError);

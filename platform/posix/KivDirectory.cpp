@@ -4,7 +4,9 @@
 #include "KivFileSystem.h"
 
 #include "KivScopedFd.h"
+#include "internal/KivDirectoryReading.h"
 #include "internal/KivEntryKindOfMode.h"
+#include "internal/KivJoinPath.h"
 #include "internal/KivNextEntry.h"
 #include "internal/KivSystemPath.h"
 
@@ -17,6 +19,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -83,6 +86,27 @@ int OpenDirectoryPath(const char* iPath, std::size_t iLength) {
     return at;
 }
 
+// A path the system can be given: not null and holding no NUL byte, which
+// would cut it short.
+bool IsSystemPath(const char* iPath, std::size_t iLength) {
+    return iPath != nullptr && std::memchr(iPath, '\0', iLength) == nullptr;
+}
+
+// The status of iPath, of any length: a path longer than the system's limit
+// is examined relative to its directory, opened piece by piece.
+bool StatusAt(const char* iPath, std::size_t iLength, int iFlags, struct stat* oStatus) {
+    if (iLength < PATH_MAX) return ::fstatat(AT_FDCWD, iPath, oStatus, iFlags) == 0;
+    const void* slash = ::memrchr(iPath, '/', iLength);
+    if (slash == nullptr) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const std::size_t directoryLength = static_cast<std::size_t>(static_cast<const char*>(slash) - iPath) + 1;
+    const std::string directoryPath(iPath, directoryLength);
+    const KivScopedFd directory(OpenDirectoryPath(directoryPath.c_str(), directoryLength));
+    return directory.Get() >= 0 && ::fstatat(directory.Get(), iPath + directoryLength, oStatus, iFlags) == 0;
+}
+
 KivEntryIdentity IdentityOf(const struct stat& iStatus) {
     return KivEntryIdentity{static_cast<unsigned long long>(iStatus.st_dev),
                             static_cast<unsigned long long>(iStatus.st_ino)};
@@ -93,7 +117,8 @@ KivEntryIdentity IdentityOf(const struct stat& iStatus) {
 // Fills a KivDirectoryEntries from an open directory.
 class KivDirectoryEntriesReader {
 public:
-    explicit KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries) : _entries(ioEntries) {}
+    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks)
+        : _entries(ioEntries), _links(iLinks) {}
 
     bool Read(int iFd) {
         Clear();
@@ -117,32 +142,53 @@ private:
         if (iName[0] == '.' && (iName[1] == '\0' || (iName[1] == '.' && iName[2] == '\0'))) return true;
         const std::size_t length = std::strlen(iName);
         if (length >= KivMaxEntryName) return true;
-        if (_entries._names.size() + length + 1 > UINT32_MAX) return false;
+        if (_entries._names.size() + length + 1 > UINT32_MAX) {
+            errno = EOVERFLOW;
+            return false;
+        }
+        const bool link = iType == DT_LNK;
+        const KivEntryKind kind = link && _links == KivLinks::NotFollowed ? KivEntryOther : KindOf(iType);
         _entries._entries.push_back({static_cast<std::uint32_t>(_entries._names.size()),
-                                     static_cast<std::uint32_t>(length), KindOf(iType), false, iInode,
+                                     static_cast<std::uint32_t>(length), kind, false, link, iInode,
                                      KivEntryIdentity{}});
         _entries._names.append(iName, length + 1);
         return true;
     }
 
-    // Links count as what they lead to; one status query each, relative to
-    // the open directory.
+    // Followed, links count as what they lead to: one status query each,
+    // relative to the open directory. When links are to be told, an entry
+    // whose kind the directory does not tell is examined as it is first.
     void ResolveUnknownKinds(int iFd) {
         for (KivDirectoryEntries::Entry& entry : _entries._entries) {
             if (entry.kind != KivEntryUnknown) continue;
-            struct stat status;
             const char* name = _entries._names.data() + entry.offset;
-            if (::fstatat(iFd, name, &status, 0) != 0) {
-                entry.kind = KivEntryOther;
-                continue;
+            struct stat status;
+            if (!entry.link && _links != KivLinks::Followed) {
+                if (!Examine(iFd, name, AT_SYMLINK_NOFOLLOW, entry, &status) || !S_ISLNK(status.st_mode))
+                    continue;
+                entry.link = true;
+                if (_links == KivLinks::NotFollowed) {
+                    entry.kind = KivEntryOther;
+                    entry.followed = false;
+                    continue;
+                }
             }
-            entry.kind = KivEntryKindOfMode(status.st_mode);
-            entry.followed = true;
-            entry.target = IdentityOf(status);
+            Examine(iFd, name, 0, entry, &status);
         }
     }
 
+    // Takes the entry's kind and target from a status query; Other when
+    // the query fails.
+    static bool Examine(int iFd, const char* iName, int iFlags, KivDirectoryEntries::Entry& ioEntry,
+                        struct stat* oStatus) {
+        ioEntry.followed = ::fstatat(iFd, iName, oStatus, iFlags) == 0;
+        ioEntry.kind = ioEntry.followed ? KivEntryKindOfMode(oStatus->st_mode) : KivEntryOther;
+        if (ioEntry.followed) ioEntry.target = IdentityOf(*oStatus);
+        return ioEntry.followed;
+    }
+
     KivDirectoryEntries& _entries;
+    const KivLinks _links;
 };
 
 #if defined(__linux__)
@@ -186,7 +232,9 @@ bool KivDirectoryEntriesReader::ReadNames(int iFd) {
             break;
         }
     }
+    const int error = errno;
     ::closedir(directory);
+    errno = error;
     return done;
 }
 #endif
@@ -198,12 +246,38 @@ KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
 }
 
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
-    if (oEntries == nullptr) return -1;
-    KivDirectoryEntriesReader reader(*oEntries);
-    const KivScopedFd directory(iPath != nullptr ? OpenDirectoryPath(iPath, iLength) : -1);
+    return KivReadWholeDirectory(iPath, iLength, KivLinks::Followed, oEntries);
+}
+
+KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLinks iLinks,
+                                   KivDirectoryEntries* oEntries) {
+    if (oEntries == nullptr || !IsSystemPath(iPath, iLength)) {
+        errno = EINVAL;
+        return -1;
+    }
+    KivDirectoryEntriesReader reader(*oEntries, iLinks);
+    KivScopedFd directory(OpenDirectoryPath(iPath, iLength));
     if (directory.Get() >= 0 && reader.Read(directory.Get())) return 0;
+    const int error = errno;
+    directory.Close();
     reader.Clear();
+    errno = error;
     return -1;
+}
+
+KivLibStatus KivStatusOfEntry(const char* iPath, std::size_t iLength, KivLinks iLinks,
+                              KivEntryStatus* oStatus) {
+    if (oStatus == nullptr || !IsSystemPath(iPath, iLength)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int flags = iLinks == KivLinks::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0;
+    struct stat status;
+    if (!StatusAt(iPath, iLength, flags, &status)) return -1;
+    oStatus->size = static_cast<unsigned long long>(status.st_size);
+    oStatus->seconds = static_cast<long long>(status.st_mtim.tv_sec);
+    oStatus->nanoseconds = static_cast<long>(status.st_mtim.tv_nsec);
+    return 0;
 }
 
 void _KivDirectory::Close() {
@@ -262,4 +336,8 @@ KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEnt
     if (directory.Get() < 0 || ::fstat(directory.Get(), &status) != 0) return -1;
     *oIdentity = IdentityOf(status);
     return 0;
+}
+
+bool KivNamesIgnoreAsciiCase() {
+    return false;
 }

@@ -17,6 +17,10 @@ namespace {
 
 }  // namespace
 
+int KivLoopError() {
+    return ELOOP;
+}
+
 int KivLastSystemError() {
     return errno;
 }

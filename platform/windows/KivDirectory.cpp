@@ -4,8 +4,10 @@
 // file index.
 #include "KivDirectory.h"
 
+#include "KivFileInfo.h"
 #include "KivScopedHandle.h"
 #include "KivWideText.h"
+#include "internal/KivDirectoryReading.h"
 #include "internal/KivNextEntry.h"
 #include "internal/KivSystemPath.h"
 
@@ -102,21 +104,34 @@ std::string NameOf(const WIN32_FIND_DATAW& iData) {
     return KivUtf8FromWide(iData.cFileName, std::wcslen(iData.cFileName));
 }
 
+// The wide path of iPath, the last error set when there is none.
+bool Win32PathOf(const char* iPath, std::size_t iLength, std::wstring* oWide) {
+    if (KivWin32Path(iPath, iLength, oWide)) return true;
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+}
+
 // Starts the listing of the directory iPath: true when it is a directory
-// that can be read. oFind stays closed for a directory without entries (a
-// volume's root has no "." or "..").
+// that can be read, else the last error tells why. oFind stays closed for a
+// directory without entries (a volume's root has no "." or "..").
 bool StartListing(const char* iPath, std::size_t iLength, KivScopedFind* oFind, WIN32_FIND_DATAW* oFirst) {
-    if (iPath == nullptr || iLength == 0) return false;
+    if (iPath == nullptr || iLength == 0) {
+        SetLastError(iPath == nullptr ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     const std::string all = Joined(iPath, iLength, "*", 1);
     std::wstring pattern;
-    if (!KivWin32Path(all.c_str(), all.size(), &pattern)) return false;
+    if (!Win32PathOf(all.c_str(), all.size(), &pattern)) return false;
     oFind->Reset(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, oFirst, FindExSearchNameMatch, nullptr,
                                   FIND_FIRST_EX_LARGE_FETCH));
     if (oFind->IsOpen() || GetLastError() != ERROR_FILE_NOT_FOUND) return oFind->IsOpen();
     std::wstring directory;
-    if (!KivWin32Path(iPath, iLength, &directory)) return false;
+    if (!Win32PathOf(iPath, iLength, &directory)) return false;
     const DWORD attributes = GetFileAttributesW(directory.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    SetLastError(ERROR_DIRECTORY);
+    return false;
 }
 
 // The identity of the directory iPath, links followed; false (errno set)
@@ -155,6 +170,16 @@ struct Listing {
     }
 };
 
+// A file time (100 ns units since 1601) as seconds and nanoseconds since 1970.
+void UnixTimeOf(const FILETIME& iTime, long long* oSeconds, long* oNanoseconds) {
+    constexpr long long kUnitsPerSecond = 10000000;
+    constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
+    const auto units = static_cast<long long>((static_cast<unsigned long long>(iTime.dwHighDateTime) << 32) |
+                                              iTime.dwLowDateTime);
+    *oSeconds = units / kUnitsPerSecond - kSecondsFrom1601To1970;
+    *oNanoseconds = static_cast<long>(units % kUnitsPerSecond * 100);
+}
+
 Listing* AsListing(void* iHandle) {
     return static_cast<Listing*>(iHandle);
 }
@@ -164,14 +189,13 @@ Listing* AsListing(void* iHandle) {
 // Fills a KivDirectoryEntries from a listing.
 class KivDirectoryEntriesReader {
 public:
-    explicit KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries) : _entries(ioEntries) {}
+    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks)
+        : _entries(ioEntries), _links(iLinks) {}
 
+    // False with the last error telling why.
     bool Read(const char* iPath, std::size_t iLength) {
         Clear();
-        KivScopedFind find;
-        WIN32_FIND_DATAW entry;
-        if (!StartListing(iPath, iLength, &find, &entry)) return false;
-        if (find.IsOpen() && !ReadNames(find, entry)) return false;
+        if (!ReadListing(iPath, iLength)) return false;
         FollowLinks(iPath, iLength);
         return true;
     }
@@ -182,6 +206,20 @@ public:
     }
 
 private:
+    // The error of a failed listing outlives its closing.
+    bool ReadListing(const char* iPath, std::size_t iLength) {
+        DWORD error = ERROR_SUCCESS;
+        {
+            KivScopedFind find;
+            WIN32_FIND_DATAW entry;
+            if (StartListing(iPath, iLength, &find, &entry) && (!find.IsOpen() || ReadNames(find, entry)))
+                return true;
+            error = GetLastError();
+        }
+        SetLastError(error);
+        return false;
+    }
+
     bool ReadNames(const KivScopedFind& iFind, WIN32_FIND_DATAW& ioEntry) {
         do {
             if (!Add(ioEntry)) return false;
@@ -194,9 +232,15 @@ private:
     bool Add(const WIN32_FIND_DATAW& iEntry) {
         if (IsDotOrDotDot(iEntry.cFileName)) return true;
         const std::string name = NameOf(iEntry);
-        if (_entries._names.size() + name.size() + 1 > UINT32_MAX) return false;
+        if (_entries._names.size() + name.size() + 1 > UINT32_MAX) {
+            SetLastError(ERROR_BUFFER_OVERFLOW);
+            return false;
+        }
+        const bool link = IsLink(iEntry);
+        const KivEntryKind kind =
+            link && _links == KivLinks::NotFollowed ? KivEntryOther : ListedKind(iEntry);
         _entries._entries.push_back({static_cast<std::uint32_t>(_entries._names.size()),
-                                     static_cast<std::uint32_t>(name.size()), ListedKind(iEntry), false, 0,
+                                     static_cast<std::uint32_t>(name.size()), kind, false, link, 0,
                                      KivEntryIdentity{}});
         _entries._names.append(name.c_str(), name.size() + 1);
         return true;
@@ -223,6 +267,7 @@ private:
     }
 
     KivDirectoryEntries& _entries;
+    const KivLinks _links;
 };
 
 // A directory's attributes tell its kind; anything else is opened, so that
@@ -241,11 +286,34 @@ KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
 }
 
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
-    if (oEntries == nullptr) return -1;
-    KivDirectoryEntriesReader reader(*oEntries);
+    return KivReadWholeDirectory(iPath, iLength, KivLinks::Followed, oEntries);
+}
+
+KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLinks iLinks,
+                                   KivDirectoryEntries* oEntries) {
+    if (oEntries == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    KivDirectoryEntriesReader reader(*oEntries, iLinks);
     if (reader.Read(iPath, iLength)) return 0;
     reader.Clear();
     return -1;
+}
+
+KivLibStatus KivStatusOfEntry(const char* iPath, std::size_t iLength, KivLinks iLinks,
+                              KivEntryStatus* oStatus) {
+    std::wstring path;
+    if (oStatus == nullptr || !Win32PathOf(iPath, iLength, &path)) return -1;
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (iLinks == KivLinks::NotFollowed ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const KivScopedHandle handle(
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.IsOpen() || !GetFileInformationByHandle(handle.Get(), &info)) return -1;
+    oStatus->size = KivSizeOf(info);
+    UnixTimeOf(info.ftLastWriteTime, &oStatus->seconds, &oStatus->nanoseconds);
+    return 0;
 }
 
 void _KivDirectory::Close() {
@@ -299,4 +367,8 @@ KivNextEntry KivReadNextEntry(void* iHandle, char* oEntry, KivEntryKind* oKind) 
 KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {
     if (oIdentity == nullptr || iPath == nullptr) return -1;
     return IdentifyDirectory(iPath, iLength, oIdentity) ? 0 : -1;
+}
+
+bool KivNamesIgnoreAsciiCase() {
+    return true;
 }

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+int KivLoopError() {
+    return ERROR_CANT_RESOLVE_FILENAME;
+}
+
 int KivLastSystemError() {
     return static_cast<int>(GetLastError());
 }

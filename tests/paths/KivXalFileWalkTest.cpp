@@ -1,0 +1,797 @@
+#include "KivXalFileWalk.h"
+
+#include "KivTestSupport.h"
+#include "KivXalFile.h"
+
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Walk = KivXalFileWalk;
+using Names = std::vector<std::string>;
+
+// What the walk handed of one entry.
+struct Seen {
+    std::string path;
+    std::string name;
+    int level;
+    Walk::Kind kind;
+    bool link;
+};
+
+// What the failure callable heard.
+struct Failed {
+    std::string path;
+    int error;
+    std::string text;
+    std::string repeats;
+    bool operator==(const Failed& iOther) const {
+        return path == iOther.path && error == iOther.error && text == iOther.text &&
+               repeats == iOther.repeats;
+    }
+};
+
+std::ostream& operator<<(std::ostream& ioOut, const Failed& iFailed) {
+    return ioOut << iFailed.path << ": " << iFailed.error << " " << iFailed.text << " [" << iFailed.repeats
+                 << "]";
+}
+
+// One run of a walk: what it handed and heard, and its result.
+struct Walking {
+    std::vector<Seen> seen;
+    std::vector<Failed> failed;
+    bool finished = false;
+
+    Names Paths() const {
+        Names paths;
+        for (const Seen& entry : seen) paths.push_back(entry.path);
+        return paths;
+    }
+    const Seen* Find(const std::string& iPath) const {
+        for (const Seen& entry : seen)
+            if (entry.path == iPath) return &entry;
+        return nullptr;
+    }
+};
+
+Walking Walked(Walk iWalk, const std::string& iTop,
+               const std::function<Walk::Action(const Walk::Entry&)>& iDecide = nullptr) {
+    Walking run;
+    iWalk.OnFailure([&run](const Walk::Failure& iFailure) {
+        run.failed.push_back({iFailure.Path(), iFailure.Error(), iFailure.Text(), iFailure.Repeats()});
+    });
+    run.finished = iWalk.Run(KivUnicodeString(iTop.c_str(), iTop.size()), [&](const Walk::Entry& iEntry) {
+        EXPECT_EQ(std::strlen(iEntry.Path()), iEntry.PathLength());
+        EXPECT_EQ(std::strlen(iEntry.Name()), iEntry.NameLength());
+        run.seen.push_back({std::string(iEntry.Path(), iEntry.PathLength()),
+                            std::string(iEntry.Name(), iEntry.NameLength()), iEntry.Level(), iEntry.GetKind(),
+                            iEntry.IsLink()});
+        return iDecide ? iDecide(iEntry) : Walk::Continue;
+    });
+    return run;
+}
+
+Names Sorted(Names iNames) {
+    std::sort(iNames.begin(), iNames.end());
+    return iNames;
+}
+
+std::string Sep() {
+    return KivXalFile::GetOSDirectorySeparator();
+}
+
+#if defined(_WIN32)
+constexpr int kLoopError = ERROR_CANT_RESOLVE_FILENAME;
+#else
+constexpr int kLoopError = ELOOP;
+
+// What `find -L DIR -mindepth 1 ARGS -print0` lists, in its order.
+Names Find(const std::string& iDirectory, const std::string& iArguments = "") {
+    Names names;
+    FILE* pipe = ::popen(
+        ("find -L '" + iDirectory + "' -mindepth 1 " + iArguments + " -print0 2>/dev/null").c_str(), "r");
+    if (!pipe) return names;
+    std::string name;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c != '\0') {
+            name += static_cast<char>(c);
+            continue;
+        }
+        names.push_back(name);
+        name.clear();
+    }
+    ::pclose(pipe);
+    return names;
+}
+
+// Runs iBody in a child process killed after iSeconds; true when it
+// returned true. For bodies that change the process's user or limits.
+bool InChild(const std::function<bool()>& iBody, unsigned iSeconds) {
+    std::cout.flush();
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::alarm(iSeconds);
+        ::_exit(iBody() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A chain of iLevels folders named iName below iTop, a file "f" in each,
+// made relative to the parent's descriptor so that it may go deeper than
+// the longest path the system opens.
+bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
+    int at = ::open(iTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; at >= 0 && level < iLevels; ++level) {
+        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool made = file >= 0 && ::write(file, "xyz", 3) == 3 && ::close(file) == 0 &&
+                          ::mkdirat(at, iName.c_str(), 0755) == 0;
+        const int next = made ? ::openat(at, iName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(at);
+        at = next;
+    }
+    if (at < 0) return false;
+    ::close(at);
+    return true;
+}
+
+int OpenDescriptorCount() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir)) ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+#endif
+
+// What the process's C++ streams receive while the object lives.
+class StreamCapture {
+public:
+    StreamCapture() : _out(std::cout.rdbuf(_outText.rdbuf())), _err(std::cerr.rdbuf(_errText.rdbuf())) {}
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
+    ~StreamCapture() {
+        std::cout.rdbuf(_out);
+        std::cerr.rdbuf(_err);
+    }
+    std::string Text() const { return _outText.str() + _errText.str(); }
+
+private:
+    std::ostringstream _outText, _errText;
+    std::streambuf* _out;
+    std::streambuf* _err;
+};
+
+class KivXalFileWalkTest : public ::testing::Test {
+protected:
+    void Dir(const std::string& iName) { ASSERT_TRUE(kivtest::MakeDirectory(_tmp / iName)) << iName; }
+    void File(const std::string& iName, const std::string& iContent = "x") {
+        ASSERT_TRUE(kivtest::WriteFile(_tmp / iName, iContent)) << iName;
+    }
+    void Link(const std::string& iTarget, const std::string& iName) {
+        ASSERT_TRUE(kivtest::MakeSymbolicLink(iTarget, _tmp / iName)) << iName;
+    }
+    const std::string& Root() const { return _tmp.Path(); }
+    // The handed path of iRelative ('/' between its names) below the root.
+    std::string Below(std::string iRelative) const {
+        for (std::size_t at = 0; (at = iRelative.find('/', at)) != std::string::npos; at += Sep().size())
+            iRelative.replace(at, 1, Sep());
+        return Root() + Sep() + iRelative;
+    }
+    // a, d/, d/b, d/e/, d/e/c
+    void MakeThreeLevels() {
+        File("a");
+        Dir("d");
+        File("d/b");
+        Dir("d/e");
+        File("d/e/c");
+    }
+    kivtest::TempDir _tmp;
+};
+
+}  // namespace
+
+// Level 0 holds the top folder's own entries; a limit of N hands levels 0
+// to N (find -mindepth 1 -maxdepth N+1) and enters no folder at level N.
+TEST_F(KivXalFileWalkTest, LevelsCountFromTheTopFoldersEntries) {
+    MakeThreeLevels();
+    const std::map<std::string, int> levels = {{"a", 0}, {"d", 0}, {"d/b", 1}, {"d/e", 1}, {"d/e/c", 2}};
+    for (int limit : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(limit);
+        Walk walk;
+        walk.SetMaxLevel(limit);
+        const Walking run = Walked(walk, Root());
+        Names expected;
+        for (const auto& entry : levels)
+            if (limit < 0 || entry.second <= limit) expected.push_back(Below(entry.first));
+        EXPECT_EQ(Sorted(run.Paths()), Sorted(expected));
+        for (const Seen& entry : run.seen) {
+            for (const auto& level : levels) {
+                if (Below(level.first) == entry.path) {
+                    EXPECT_EQ(entry.level, level.second) << entry.path;
+                }
+            }
+        }
+        EXPECT_TRUE(run.failed.empty());
+        EXPECT_TRUE(run.finished);
+#if !defined(_WIN32)
+        const std::string depth = limit < 0 ? "" : "-maxdepth " + std::to_string(limit + 1);
+        EXPECT_EQ(run.Paths(), Find(Root(), depth));
+#endif
+    }
+}
+
+// A folder comes before its entries and its subtree right after it, each
+// folder's entries in the order the system lists them: find's order.
+TEST_F(KivXalFileWalkTest, EntriesComeDepthFirstInListingOrder) {
+    for (const char* name : {"m", "b", "z", "q", "a"}) {
+        Dir(name);
+        for (const char* inner : {"3", "1", "2"}) File(std::string(name) + "/" + inner);
+    }
+    const Walking run = Walked(Walk(), Root());
+    ASSERT_EQ(run.seen.size(), 20u);
+    for (std::size_t i = 0; i < run.seen.size(); i += 4) {
+        EXPECT_EQ(run.seen[i].kind, Walk::Folder);
+        for (std::size_t j = 1; j < 4; ++j)
+            EXPECT_EQ(run.seen[i + j].path.compare(0, run.seen[i].path.size() + 1, run.seen[i].path + Sep()),
+                      0);
+    }
+#if !defined(_WIN32)
+    EXPECT_EQ(run.Paths(), Find(Root()));
+#endif
+}
+
+// The top folder's own text starts every path; a separator is added after
+// it unless it ends with one.
+TEST_F(KivXalFileWalkTest, PathsBeginWithTheTopFolderAsGiven) {
+    Dir("d");
+    File("d/x");
+    for (const std::string& top : {Root() + Sep() + "d", Root() + Sep() + "d" + Sep(), Root() + "/d/"}) {
+        SCOPED_TRACE(top);
+        const Walking run = Walked(Walk(), top);
+        const std::string expected =
+            top.back() == '/' || top.back() == Sep()[0] ? top + "x" : top + Sep() + "x";
+        EXPECT_EQ(run.Paths(), Names{expected});
+        ASSERT_EQ(run.seen.size(), 1u);
+        EXPECT_EQ(run.seen[0].name, "x");
+    }
+}
+
+#if !defined(_WIN32)
+// Each kind with links followed and not: followed, a link is what it leads
+// to and a folder link is entered; not followed, a link is Other and never
+// entered. A dangling link is Other either way. Every link is told as one.
+TEST_F(KivXalFileWalkTest, KindsAndLinksFollowedOrNot) {
+    File("file");
+    Dir("folder");
+    File("folder/inner");
+    ASSERT_EQ(::mkfifo((_tmp / "fifo").c_str(), 0644), 0);
+    Link("file", "to-file");
+    Link("folder", "to-folder");
+    Link("missing", "dangling");
+    struct Case {
+        bool follow;
+        std::map<std::string, std::pair<Walk::Kind, bool>> expected;
+    } cases[] = {
+        {true,
+         {{"file", {Walk::File, false}},
+          {"folder", {Walk::Folder, false}},
+          {"folder/inner", {Walk::File, false}},
+          {"fifo", {Walk::Other, false}},
+          {"to-file", {Walk::File, true}},
+          {"to-folder", {Walk::Folder, true}},
+          {"to-folder/inner", {Walk::File, false}},
+          {"dangling", {Walk::Other, true}}}},
+        {false,
+         {{"file", {Walk::File, false}},
+          {"folder", {Walk::Folder, false}},
+          {"folder/inner", {Walk::File, false}},
+          {"fifo", {Walk::Other, false}},
+          {"to-file", {Walk::Other, true}},
+          {"to-folder", {Walk::Other, true}},
+          {"dangling", {Walk::Other, true}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.follow);
+        Walk walk;
+        walk.SetFollowLinks(c.follow);
+        const Walking run = Walked(walk, Root());
+        ASSERT_EQ(run.seen.size(), c.expected.size());
+        for (const auto& entry : c.expected) {
+            const Seen* seen = run.Find(Below(entry.first));
+            ASSERT_NE(seen, nullptr) << entry.first;
+            EXPECT_EQ(seen->kind, entry.second.first) << entry.first;
+            EXPECT_EQ(seen->link, entry.second.second) << entry.first;
+        }
+        EXPECT_TRUE(run.failed.empty());
+    }
+    // Followed, files only lists what find -L lists as regular files.
+    Walk files;
+    files.SetFilesOnly(true);
+    EXPECT_EQ(Sorted(Walked(files, Root()).Paths()), Sorted(Find(Root(), "-type f")));
+}
+
+// Not followed, a link of the walk is what find -P lists.
+TEST_F(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
+    MakeThreeLevels();
+    Link("d", "up");
+    Link("a", "d/e/to-a");
+    Walk walk;
+    walk.SetFollowLinks(false).SetFilesOnly(true);
+    Names found;
+    FILE* pipe = ::popen(("find -P '" + Root() + "' -mindepth 1 -type f").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) found.emplace_back(line, std::strlen(line) - 1);
+    ::pclose(pipe);
+    EXPECT_EQ(Sorted(Walked(walk, Root()).Paths()), Sorted(found));
+}
+#endif
+
+// Skip passes over a folder's subtree (the folder itself was handed); on
+// anything else it means Continue. Stop ends the walk at once: nothing more
+// is handed, and Run says so.
+TEST_F(KivXalFileWalkTest, SkipPrunesASubtreeAndStopEndsTheWalk) {
+    MakeThreeLevels();
+    Dir("k");
+    File("k/inside");
+    const auto skipD = [&](const Walk::Entry& iEntry) {
+        const std::string name = iEntry.Name();
+        return name == "d" || name == "a" ? Walk::Skip : Walk::Continue;
+    };
+    const Walking skipped = Walked(Walk(), Root(), skipD);
+    EXPECT_TRUE(skipped.finished);
+    EXPECT_EQ(Sorted(skipped.Paths()), Sorted({Below("a"), Below("d"), Below("k"), Below("k/inside")}));
+
+    int handed = 0;
+    const auto stopAtB = [&](const Walk::Entry& iEntry) {
+        ++handed;
+        return std::string(iEntry.Name()) == "b" ? Walk::Stop : Walk::Continue;
+    };
+    const Walking stopped = Walked(Walk(), Root(), stopAtB);
+    EXPECT_FALSE(stopped.finished);
+    ASSERT_FALSE(stopped.seen.empty());
+    EXPECT_EQ(stopped.seen.back().path, Below("d/b"));
+    EXPECT_EQ(handed, static_cast<int>(stopped.seen.size()));
+    EXPECT_EQ(stopped.Find(Below("d/e")), nullptr);
+}
+
+// Files only and the pattern choose what is handed, never what is walked:
+// folders whose names do not match are still entered.
+TEST_F(KivXalFileWalkTest, FilesOnlyAndThePatternChooseWhatIsHandedNotWhatIsWalked) {
+    File("a.tif");
+    File("notes.txt");
+    Dir("scans.tif");
+    Dir("sub");
+    File("sub/b.tif");
+    File("scans.tif/c.tif");
+    Walk files;
+    files.SetFilesOnly(true);
+    EXPECT_EQ(Sorted(Walked(files, Root()).Paths()),
+              Sorted({Below("a.tif"), Below("notes.txt"), Below("sub/b.tif"), Below("scans.tif/c.tif")}));
+    Walk tifs;
+    tifs.SetNamePattern("*.tif");
+    EXPECT_EQ(Sorted(Walked(tifs, Root()).Paths()),
+              Sorted({Below("a.tif"), Below("scans.tif"), Below("sub/b.tif"), Below("scans.tif/c.tif")}));
+    tifs.SetFilesOnly(true);
+    EXPECT_EQ(Sorted(Walked(tifs, Root()).Paths()),
+              Sorted({Below("a.tif"), Below("sub/b.tif"), Below("scans.tif/c.tif")}));
+    // An empty or null pattern hands every name again.
+    for (const char* every : {"", static_cast<const char*>(nullptr)}) {
+        tifs.SetNamePattern(every);
+        EXPECT_EQ(Walked(tifs, Root()).seen.size(), 4u);
+    }
+}
+
+// "*" takes any run of characters (none included), "?" exactly one, a
+// UTF-8 sequence counting as one character; ASCII letters match either case
+// on Windows only.
+TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
+    const Names names = {"a.tif",
+                         ".tif",
+                         "a.tiff",
+                         "B.TIF",
+                         "scan01",
+                         "scan1",
+                         "scan\xC3\xA9"
+                         "1",
+                         "abc",
+                         "aXbXc"};
+    for (const std::string& name : names) File(name);
+#if defined(_WIN32)
+    const bool ignoreCase = true;
+#else
+    const bool ignoreCase = false;
+#endif
+    struct Case {
+        const char* pattern;
+        Names matching;
+    } cases[] = {
+        {"*.tif", ignoreCase ? Names{".tif", "B.TIF", "a.tif"} : Names{".tif", "a.tif"}},
+        {"scan??",
+         {"scan01",
+          "scan\xC3\xA9"
+          "1"}},
+        {"scan?", {"scan1"}},
+        {"*", names},
+        {"a*b*c", {"aXbXc", "abc"}},
+        {"*c", {"aXbXc", "abc"}},
+        {"?.*", {"B.TIF", "a.tif", "a.tiff"}},
+        {"abc*", {"abc"}},
+        {"ab", {}},
+        {"A.TIF", ignoreCase ? Names{"a.tif"} : Names{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Walk walk;
+        walk.SetNamePattern(c.pattern);
+        Names handed;
+        for (const Seen& entry : Walked(walk, Root()).seen) handed.push_back(entry.name);
+        EXPECT_EQ(Sorted(handed), Sorted(c.matching));
+    }
+}
+
+// Stars are matched without going back over the name for each of them: a
+// pattern of many stars that fails late against a long name finishes (a
+// matcher that tried every split would take ages here).
+TEST_F(KivXalFileWalkTest, ManyStarsAgainstALongNameFinish) {
+    const std::string name(200, 'a');
+    File(name);
+    std::string failing, matching;
+    for (int i = 0; i < 30; ++i) {
+        failing += "*a";
+        matching += "*a";
+    }
+    failing += "*b";
+    matching += "*";
+    for (const auto& c : {std::make_pair(failing, false), std::make_pair(matching, true)}) {
+        Walk walk;
+        walk.SetNamePattern(c.first.c_str());
+        EXPECT_EQ(Walked(walk, Root()).seen.size(), c.second ? 1u : 0u);
+    }
+}
+
+// Size and modification time of what the entry names, asked once: the
+// answer stays the same when the file changes after the first question.
+TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
+    File("five", "12345");
+#if !defined(_WIN32)
+    const timespec times[2] = {{1000000000, 0}, {1234567890, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (_tmp / "five").c_str(), times, 0), 0);
+#endif
+    unsigned long long size = 0, later = 0;
+    long long seconds = 0;
+    long nanoseconds = 0;
+    Walked(Walk(), Root(), [&](const Walk::Entry& iEntry) {
+        EXPECT_TRUE(iEntry.Size(&size));
+        EXPECT_TRUE(kivtest::WriteFile(iEntry.Path(), "longer than five"));
+        EXPECT_TRUE(iEntry.Size(&later));
+        EXPECT_TRUE(iEntry.ModificationTime(&seconds, &nanoseconds));
+        EXPECT_TRUE(iEntry.Size(nullptr));
+        EXPECT_TRUE(iEntry.ModificationTime(nullptr, nullptr));
+        return Walk::Continue;
+    });
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(later, 5u);
+#if !defined(_WIN32)
+    EXPECT_EQ(seconds, 1234567890);
+    EXPECT_EQ(nanoseconds, 500);
+    // A dangling link has no status: the outputs are left as they were.
+    bool untouchedOutputs = true;
+    Link("missing", "dangling");
+    Walked(Walk(), Root(), [&](const Walk::Entry& iEntry) {
+        if (std::string(iEntry.Name()) != "dangling") return Walk::Continue;
+        unsigned long long kept = 7;
+        long long keptSeconds = 8;
+        long keptNanoseconds = 9;
+        untouchedOutputs = !iEntry.Size(&kept) && !iEntry.ModificationTime(&keptSeconds, &keptNanoseconds) &&
+                           kept == 7 && keptSeconds == 8 && keptNanoseconds == 9;
+        return Walk::Continue;
+    });
+    EXPECT_TRUE(untouchedOutputs);
+    // Not followed, a link's own size is the length of its target's text.
+    Link("five", "to-five");
+    Walk notFollowed;
+    notFollowed.SetFollowLinks(false);
+    Walked(notFollowed, Root(), [&](const Walk::Entry& iEntry) {
+        if (std::string(iEntry.Name()) == "to-five") {
+            EXPECT_TRUE(iEntry.Size(&size));
+        }
+        return Walk::Continue;
+    });
+    EXPECT_EQ(size, 4u);
+#else
+    EXPECT_GT(seconds, 1000000000);
+#endif
+}
+
+// A top folder that cannot be read is a failure like any other, with the
+// system's reason; nothing is handed and nothing is written anywhere.
+TEST_F(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
+    File("file");
+    StreamCapture capture;
+    for (const std::string& top : {_tmp / "missing", _tmp / "file"}) {
+        SCOPED_TRACE(top);
+        const Walking run = Walked(Walk(), top);
+        EXPECT_TRUE(run.finished);
+        EXPECT_TRUE(run.seen.empty());
+        ASSERT_EQ(run.failed.size(), 1u);
+        EXPECT_EQ(run.failed[0].path, top);
+        EXPECT_FALSE(run.failed[0].text.empty());
+        EXPECT_EQ(run.failed[0].repeats, "");
+#if !defined(_WIN32)
+        const int error = top == _tmp / "missing" ? ENOENT : ENOTDIR;
+        EXPECT_EQ(run.failed[0], (Failed{top, error, std::strerror(error), ""}));
+#endif
+        // Without a failure callable the walk says nothing.
+        EXPECT_TRUE(Walk().Run(top.c_str(), [](const Walk::Entry&) { return Walk::Continue; }));
+    }
+#if !defined(_WIN32)
+    // A NUL byte would cut the path short: refused, not walked elsewhere.
+    const std::string cut = Root() + std::string(1, '\0') + "x";
+    const Walking refused = Walked(Walk(), cut);
+    EXPECT_TRUE(refused.seen.empty());
+    ASSERT_EQ(refused.failed.size(), 1u);
+    EXPECT_EQ(refused.failed[0].error, EINVAL);
+#endif
+    EXPECT_EQ(capture.Text(), "");
+}
+
+// A folder already open higher on the branch is handed but not entered
+// again; the failure names it and the folder it repeats, as its path was
+// handed (the top folder as given).
+TEST_F(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
+    Dir("d");
+    File("d/f");
+#if defined(_WIN32)
+    if (!kivtest::MakeSymbolicLink(Root(), _tmp / "d\\up")) GTEST_SKIP() << "no right to make links";
+#else
+    Link("..", "d/up");
+#endif
+    Link("d", "side");
+    StreamCapture capture;
+    for (const std::string& top : {Root(), Root() + Sep()}) {
+        SCOPED_TRACE(top);
+        const std::string joined = top.back() == Sep()[0] ? top : top + Sep();
+        const Walking run = Walked(Walk(), top);
+        EXPECT_TRUE(run.finished);
+        const Seen* up = run.Find(joined + "d" + Sep() + "up");
+        ASSERT_NE(up, nullptr);
+        EXPECT_EQ(up->kind, Walk::Folder);
+        EXPECT_TRUE(up->link);
+        const Failed loop{joined + "d" + Sep() + "up", kLoopError, "file system loop", top};
+        const Failed sideLoop{joined + "side" + Sep() + "up", kLoopError, "file system loop", top};
+        EXPECT_EQ(run.failed.size(), 2u);
+        EXPECT_NE(std::find(run.failed.begin(), run.failed.end(), loop), run.failed.end());
+        EXPECT_NE(std::find(run.failed.begin(), run.failed.end(), sideLoop), run.failed.end());
+        EXPECT_EQ(run.seen.size(), 6u);  // d, d/f, d/up, side, side/f, side/up
+    }
+    EXPECT_EQ(capture.Text(), "");
+}
+
+#if !defined(_WIN32)
+// A folder the walk may not read is reported with the system's reason and
+// the rest of the tree is walked; it is handed as a folder all the same.
+// Root may read everything: the walk runs as nobody in a child process.
+TEST_F(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
+    Dir("open");
+    Dir("closed");
+    File("open/a");
+    File("closed/b");
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "open").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
+    const bool reported = InChild(
+        [&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            StreamCapture capture;
+            const Walking run = Walked(Walk(), Root());
+            const Failed expected{_tmp / "closed", EACCES, "Permission denied", ""};
+            const bool right =
+                run.failed.size() == 1 && run.failed[0] == expected && run.finished &&
+                Sorted(run.Paths()) == Names{_tmp / "closed", _tmp / "open", _tmp / "open/a"} &&
+                capture.Text().empty();
+            if (!right && !run.failed.empty()) std::fprintf(stderr, "%s\n", run.failed[0].text.c_str());
+            return right;
+        },
+        30);
+    EXPECT_TRUE(reported);
+    ::chmod((_tmp / "closed").c_str(), 0755);
+}
+
+// Names are handed byte for byte: a backslash is no separator, a line end
+// or bytes that are no UTF-8 are kept, and every byte but '/' and NUL comes
+// through; find lists the same paths.
+TEST_F(KivXalFileWalkTest, NamesAreHandedByteForByte) {
+    Dir("dir\\bs");
+    File("dir\\bs/f");
+    Dir("end\\");
+    File("end\\/g");
+    File("line\nend");
+    File("bad\xFF\xFEutf8");
+    Names expected = {"dir\\bs", "dir\\bs/f", "end\\", "end\\/g", "line\nend", "bad\xFF\xFEutf8"};
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte == '/') continue;
+        const std::string name = std::string("b") + static_cast<char>(byte) + "e";
+        File(name);
+        expected.push_back(name);
+    }
+    const Walking run = Walked(Walk(), Root());
+    Names relative;
+    for (const Seen& entry : run.seen) {
+        ASSERT_EQ(entry.path.compare(0, Root().size() + 1, Root() + "/"), 0);
+        relative.push_back(entry.path.substr(Root().size() + 1));
+        EXPECT_EQ(entry.name, relative.back().substr(relative.back().rfind('/') + 1));
+    }
+    EXPECT_EQ(Sorted(relative), Sorted(expected));
+    EXPECT_EQ(run.Paths(), Find(Root()));
+    EXPECT_TRUE(run.failed.empty());
+}
+
+// The walk holds no descriptor while it descends: a tree far deeper than the
+// descriptors the process may open is walked whole, one whose paths are
+// longer than the system opens at once included, and the deepest file's
+// size is still told.
+TEST_F(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
+    struct Case {
+        const char* name;
+        int levels;
+    } cases[] = {{"d", 300}, {"dd", 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const std::string top = _tmp / c.name;
+        ASSERT_EQ(::mkdir(top.c_str(), 0755), 0);
+        ASSERT_TRUE(MakeChain(top, c.name, c.levels));
+        const bool whole = InChild(
+            [&] {
+                const rlimit limit{64, 64};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+                int files = 0, sized = 0, deepest = -1;
+                Walk walk;
+                walk.SetFilesOnly(true);
+                const Walking run = Walked(walk, top, [&](const Walk::Entry& iEntry) {
+                    unsigned long long size = 0;
+                    ++files;
+                    if (iEntry.Size(&size) && size == 3) ++sized;
+                    deepest = std::max(deepest, iEntry.Level());
+                    return Walk::Continue;
+                });
+                if (files != c.levels || sized != c.levels || deepest != c.levels - 1 || !run.failed.empty())
+                    std::fprintf(stderr, "%d files, %d sized, deepest %d\n", files, sized, deepest);
+                return files == c.levels && sized == c.levels && deepest == c.levels - 1 &&
+                       run.failed.empty();
+            },
+            60);
+        EXPECT_TRUE(whole);
+    }
+}
+
+// What the host's callables throw passes through the walk, which holds no
+// descriptor of its own afterwards.
+TEST_F(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
+    ASSERT_TRUE(MakeChain(Root(), "d", 5));
+    Link("..", "d/d/up");
+    const int before = OpenDescriptorCount();
+    Walk walk;
+    EXPECT_THROW(walk.Run(Root().c_str(),
+                          [](const Walk::Entry& iEntry) {
+                              if (iEntry.Level() == 3) throw std::runtime_error("deep");
+                              return Walk::Continue;
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    walk.OnFailure([](const Walk::Failure&) { throw std::logic_error("failure"); });
+    EXPECT_THROW(walk.Run(Root().c_str(), [](const Walk::Entry&) { return Walk::Continue; }),
+                 std::logic_error);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+#endif
+
+// A walk keeps no state between runs or across threads: one const walk run
+// on several threads at once hands each the whole tree, in the same order.
+TEST_F(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
+    for (int i = 0; i < 10; ++i) {
+        Dir("d" + std::to_string(i));
+        for (int j = 0; j < 10; ++j) File("d" + std::to_string(i) + "/f" + std::to_string(j));
+    }
+    Walk walk;
+    walk.SetNamePattern("f*");
+    const Walk& shared = walk;
+    const Names expected = Walked(walk, Root()).Paths();
+    ASSERT_EQ(expected.size(), 100u);
+    std::vector<Names> found(4);
+    std::vector<std::thread> threads;
+    for (Names& result : found)
+        threads.emplace_back([&result, &shared, this] {
+            shared.Run(Root().c_str(), [&result](const Walk::Entry& iEntry) {
+                unsigned long long size = 0;
+                if (iEntry.Size(&size)) result.emplace_back(iEntry.Path(), iEntry.PathLength());
+                return Walk::Continue;
+            });
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const Names& result : found) EXPECT_EQ(result, expected);
+}
+
+// Copies carry every option and are independent of their source.
+TEST_F(KivXalFileWalkTest, CopiesCarryTheOptions) {
+    MakeThreeLevels();
+    Walk original;
+    original.SetMaxLevel(1).SetFilesOnly(true).SetNamePattern("?");
+    Walk copy(original);
+    Walk assigned;
+    assigned = original;
+    original.SetMaxLevel(-1).SetFilesOnly(false).SetNamePattern(nullptr);
+    for (const Walk* walk : {&copy, &assigned})
+        EXPECT_EQ(Sorted(Walked(*walk, Root()).Paths()), Sorted({Below("a"), Below("d/b")}));
+    EXPECT_EQ(Walked(original, Root()).seen.size(), 5u);
+}
+
+#if defined(_WIN32)
+// Windows' paths below the top folder take its separator; the top folder
+// stays as given, slashes included.
+TEST_F(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
+    MakeThreeLevels();
+    std::string slashed = Root();
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const Walking run = Walked(Walk(), slashed);
+    EXPECT_EQ(Sorted(run.Paths()), Sorted({slashed + "\\a", slashed + "\\d", slashed + "\\d\\b",
+                                           slashed + "\\d\\e", slashed + "\\d\\e\\c"}));
+}
+
+// A link to a folder (a symbolic link or junction) is told as a link:
+// followed, it is a Folder and entered; not followed, Other and not entered.
+TEST_F(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
+    Dir("folder");
+    File("folder/inner");
+    if (!kivtest::MakeSymbolicLink(_tmp / "folder", _tmp / "to-folder"))
+        GTEST_SKIP() << "no right to make links";
+    for (bool follow : {true, false}) {
+        SCOPED_TRACE(follow);
+        Walk walk;
+        walk.SetFollowLinks(follow);
+        const Walking run = Walked(walk, Root());
+        const Seen* link = run.Find(Below("to-folder"));
+        ASSERT_NE(link, nullptr);
+        EXPECT_TRUE(link->link);
+        EXPECT_EQ(link->kind, follow ? Walk::Folder : Walk::Other);
+        EXPECT_EQ(run.Find(Below("to-folder/inner")) != nullptr, follow);
+        EXPECT_FALSE(run.Find(Below("folder"))->link);
+    }
+}
+
+// A missing top folder gives Windows' own code and message.
+TEST_F(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
+    const Walking run = Walked(Walk(), _tmp / "missing");
+    ASSERT_EQ(run.failed.size(), 1u);
+    EXPECT_TRUE(run.failed[0].error == ERROR_FILE_NOT_FOUND || run.failed[0].error == ERROR_PATH_NOT_FOUND)
+        << run.failed[0];
+    EXPECT_FALSE(run.failed[0].text.empty());
+    EXPECT_NE(run.failed[0].text.back(), '.');
+}
+#endif
