@@ -3,7 +3,8 @@
 # reads the XML reports that the test programs wrote in RESULTS (one per case
 # on Linux, one per program under Wine) and the reasons of the other skipped
 # tests (RESULTS/*.skip), and prints the counts and each skipped case with
-# its reason, which ctest alone shows only with -V. It never fails the run.
+# its reason, which ctest alone shows only with -V. A program that crashes
+# writes no report: ctest lists it as failed. It never fails the run.
 results=$1
 [ -d "$results" ] || exit 0
 set -- "$results"/*.xml
@@ -37,7 +38,7 @@ function decoded(text) {
 }
 END {
     if (passed + failed + skipped == 0) exit
-    printf "\ngtest cases: %d passed, %d failed, %d skipped\n", passed, failed, skipped
+    printf "\ngtest cases reported: %d passed, %d failed, %d skipped\n", passed, failed, skipped
     if (nreasons) print "Skipped cases and their reasons:"
     for (i = 1; i <= nreasons; i++) print "  " reasons[i]
 }' "$@"

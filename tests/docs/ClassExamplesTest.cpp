@@ -66,8 +66,9 @@ TEST(ClassExamples, Strings) {
     lower.ToLower();                    // "report"
     int same = name.Compare("REPORT");  // 1: equal but for letter case
     KivUnicodeString number;
-    number.BuildFromNum(42, "%04d");                                           // "0042"
-    const char* utf8 = KivUnicodeString("\xC3\xA9t\xC3\xA9").ConvertToChar();  // "été", as UTF-8
+    number.BuildFromNum(42, "%04d");  // "0042"
+    KivUnicodeString word("\xC3\xA9t\xC3\xA9");
+    const char* utf8 = word.ConvertToChar();  // "été" as UTF-8, valid while word is unchanged
     //! [KivUnicodeString]
     EXPECT_STREQ(path.ConvertToChar(), "D:/data/in/Report.TXT");
     EXPECT_EQ(dot, 18);
