@@ -2,6 +2,7 @@
 // section, kept compiling and checked here. Each test holds the same code as
 // one snippet; change both together.
 #include "KivTestSupport.h"
+#include "KivTestText.h"
 
 #include "KivXalBinaryFileInformation.h"
 #include "KivXalDebugOptions.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-std::string Text(const KivUnicodeString& iString) {
-    return iString.ConvertToChar();
-}
+using kivtest::Text;
 
 TEST(ReadmeExamples, StringSplitter) {
     //! [KivXalStringSplitter]
