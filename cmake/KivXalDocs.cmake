@@ -7,8 +7,9 @@ if(NOT DOXYGEN_FOUND)
     return()
 endif()
 
-# Doxygen's INPUT: the README as the main page, then every installed header.
-set(KIVXAL_DOC_INPUT "\"${CMAKE_CURRENT_SOURCE_DIR}/README.md\"")
+# Doxygen's INPUT: the README as the main page, every installed header, and
+# the example of each class, taken from the tested programs of tests/docs.
+set(KIVXAL_DOC_INPUT "\"${CMAKE_CURRENT_SOURCE_DIR}/README.md\" \\\n    \"${CMAKE_CURRENT_SOURCE_DIR}/docs/class_examples.dox\"")
 foreach(header ${KIVXAL_PUBLIC_HEADERS})
     string(APPEND KIVXAL_DOC_INPUT " \\\n    \"${header}\"")
 endforeach()

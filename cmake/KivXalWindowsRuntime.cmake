@@ -3,7 +3,8 @@
 # that they run on a Windows machine without MinGW. One runtime shared by the
 # host program and the library gives them one std::cout, one heap and one
 # exception machinery, as the shared libstdc++ does on Linux.
-set(KIVXAL_WINDOWS_RUNTIME_DLLS)
+# A Release build is what a Windows user gets: its copies are stripped of
+# their symbols and debug information, as its own DLL and programs are.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
         OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -11,7 +12,12 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         message(FATAL_ERROR "MinGW-w64 runtime DLL ${dll} not found by ${CMAKE_CXX_COMPILER}")
     endif()
     get_filename_component(dll_path "${dll_path}" REALPATH)
-    list(APPEND KIVXAL_WINDOWS_RUNTIME_DLLS "${dll_path}")
+    set(dll_copy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
+    file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+        execute_process(COMMAND ${CMAKE_STRIP} --strip-all -o ${dll_copy} ${dll_path} COMMAND_ERROR_IS_FATAL ANY)
+    else()
+        file(COPY_FILE ${dll_path} ${dll_copy} ONLY_IF_DIFFERENT)
+    endif()
+    install(FILES ${dll_copy} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endforeach()
-file(COPY ${KIVXAL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-install(FILES ${KIVXAL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)

@@ -12,6 +12,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/${KIVXAL_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Packages such as an installed KivXal may be anywhere (CMAKE_PREFIX_PATH).
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+# Packages come from the MinGW-w64 root or from the prefixes given in
+# CMAKE_PREFIX_PATH (a Windows install of KivXal), never from the build
+# machine's own /usr or /usr/local, whose Linux packages would not link.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine)

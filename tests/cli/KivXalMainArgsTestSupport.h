@@ -3,6 +3,7 @@
 #ifndef KivXalMainArgsTestSupport_h
 #define KivXalMainArgsTestSupport_h
 
+#include "KivTestText.h"
 #include "KivXalMainArgs.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,6 @@ private:
     std::vector<std::string> _texts;
     std::vector<char*> _pointers;
 };
-
-inline std::string Text(const KivUnicodeString& iText) {
-    return iText.ConvertToChar();
-}
 
 inline std::vector<std::string> ToStrings(const KivListValKivUnicodeString& iList) {
     std::vector<std::string> out;

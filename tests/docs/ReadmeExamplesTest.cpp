@@ -2,6 +2,7 @@
 // section, kept compiling and checked here. Each test holds the same code as
 // one snippet; change both together.
 #include "KivTestSupport.h"
+#include "KivTestText.h"
 
 #include "KivXalBinaryFileInformation.h"
 #include "KivXalDebugOptions.h"
@@ -22,11 +23,10 @@
 
 namespace {
 
-std::string Text(const KivUnicodeString& iString) {
-    return iString.ConvertToChar();
-}
+using kivtest::Text;
 
 TEST(ReadmeExamples, StringSplitter) {
+    //! [KivXalStringSplitter]
     KivListValKivUnicodeString pieces;
     int count = KivXalStringSplitter::SeperateStrings("a,b,,c", ',', &pieces);  // 3: "a" "b" "c"
     KivUnicodeString before, after;
@@ -41,6 +41,7 @@ TEST(ReadmeExamples, StringSplitter) {
     KivUnicodeString above = KivXalStringSplitter::SplitDevPath(dev, dpTstDir, dpAbove);  // "D:\ws"
     KivUnicodeString inside =
         KivXalStringSplitter::SplitDevPath(dev, dpTstDir, dpElement | dpBelow);  // "app.tst\src\main.cpp"
+    //! [KivXalStringSplitter]
 
     EXPECT_EQ(count, 3);
     EXPECT_EQ(Text(pieces[1]) + Text(pieces[2]) + Text(pieces[3]), "abc");
@@ -54,6 +55,7 @@ TEST(ReadmeExamples, StringSplitter) {
 }
 
 TEST(ReadmeExamples, FilePathsAndEditing) {
+    //! [KivXalFile]
     KivXalFile path("/data/in/report.txt");
     KivUnicodeString dir = path.Get(KivXalFile::Dir);                      // "/data/in"
     KivUnicodeString name = path.Get(KivXalFile::File | KivXalFile::Ext);  // "report.txt"
@@ -66,6 +68,7 @@ TEST(ReadmeExamples, FilePathsAndEditing) {
 
     KivXalFile mixed("C:\\a/b\\c.txt");
     mixed.Normalize("/");  // "C:/a/b/c.txt"
+    //! [KivXalFile]
 
     EXPECT_EQ(Text(dir), "/data/in");
     EXPECT_EQ(Text(name), "report.txt");
@@ -151,12 +154,14 @@ TEST(ReadmeExamples, DirectorySearch) {
 }
 
 TEST(ReadmeExamples, IndexedName) {
+    //! [KivXalIndexedName]
     KivXalIndexedName frames("frame", ".png", 4);
     KivUnicodeString twelfth = frames.GetIndexedName(12);  // "frame0012.png"
 
     KivXalIndexedName shots("shot012.jpg", 0);  // prefix "shot", index 12, width 3, suffix ".jpg"
     shots.Increment();
     KivUnicodeString next = shots.GetIndexedName();  // "shot013.jpg"
+    //! [KivXalIndexedName]
 
     EXPECT_EQ(Text(twelfth), "frame0012.png");
     EXPECT_EQ(Text(next), "shot013.jpg");
@@ -169,11 +174,13 @@ TEST(ReadmeExamples, BinaryFileInformation) {
 
     const KivUnicodeString exePath = (temp / "setup.exe").c_str();
 
+    //! [KivXalBinaryFileInformation]
     KivXalBinaryFileInformation info(exePath);  // examined once, here
     const char* kind = !info.IsBinary()       ? "not a program"
                        : info.IsBinary64bit() ? "64-bit"
                        : info.IsBinary32bit() ? "32-bit"
                                               : "unknown width";
+    //! [KivXalBinaryFileInformation]
 
     EXPECT_STREQ(kind, "unknown width");
     EXPECT_FALSE(KivXalBinaryFileInformation((temp / "missing.exe").c_str()).IsBinary());
@@ -186,6 +193,7 @@ TEST(ReadmeExamples, MainArgs) {
                     const_cast<char*>("a"),    const_cast<char*>("b"),   nullptr};
     int argc = 8;
 
+    //! [KivXalMainArgs]
     KivXalMainArgs args;
     args.AddArg("v", 0);              // a flag
     args.AddArg("o", 1);              // at most one value
@@ -197,6 +205,7 @@ TEST(ReadmeExamples, MainArgs) {
     args.GetArgValues("o", output);      // "out"       for: tool -v -o out in1 -I a b
     args.GetArgValues("I", includes);    // "a", "b"
     args.GetUnclassifiedArgs(operands);  // "in1"
+    //! [KivXalMainArgs]
 
     EXPECT_TRUE(verbose);
     EXPECT_EQ(count, 0);
@@ -209,12 +218,14 @@ TEST(ReadmeExamples, MainArgs) {
 }
 
 TEST(ReadmeExamples, Traces) {
+    //! [KivXalTraces]
     KivUnicodeString log("first\nsecond\nthird");
     int rows = KivXalTraces::GetNbRows(log);                      // 3
     KivUnicodeString second = KivXalTraces::GetRowN(log, 2);      // "second"
     KivXalTraces::Indent(log, "  ");                              // "  first\n  second\n  third"
     KivUnicodeString number = KivXalTraces::DumpVal(42, "%04d");  // "0042"
     KivUnicodeString size = KivXalTraces::GetSizeWithUnit(123456789.0, nullptr);  // "117 Mo"
+    //! [KivXalTraces]
 
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(Text(second), "second");
@@ -224,6 +235,7 @@ TEST(ReadmeExamples, Traces) {
 }
 
 TEST(ReadmeExamples, TableDump) {
+    //! [KivXalTableDump]
     KivXalTableDump table;                     // column 1, left-aligned
     table.AddColumn(KivXalTableDump::aRight);  // column 2
     table.AddToColumn(1, "name");
@@ -232,16 +244,19 @@ TEST(ReadmeExamples, TableDump) {
     table.AddToColumn(1, "a.txt");
     table.AddToColumn(2, "12");
     KivUnicodeString text = table.Dump();  // "name  size \na.txt   12 "
+    //! [KivXalTableDump]
 
     EXPECT_EQ(Text(text), "name  size \na.txt   12 ");
 }
 
 TEST(ReadmeExamples, OSTable) {
+    //! [KivXalOS]
     const KivXalOS* os = KivXalOS::GetOS("linux");    // a static entry: never delete it
     const char* parent = os->GetParent()->GetName();  // "UNIX"
     KivUnicodeString code("LINUX64");
     KivXalOS::CorrectOSName(code);                      // "Linux64"; unknown names become ""
     const char* runtime = KivXalOS::GetCurrentOSDir();  // TolkOS_Runtime, or nullptr
+    //! [KivXalOS]
 
     EXPECT_STREQ(os->GetName(), "LINUX");
     EXPECT_STREQ(parent, "UNIX");
@@ -275,9 +290,11 @@ TEST(ReadmeExamples, DebugOptions) {
 }
 
 TEST(ReadmeExamples, ThreadSrv) {
+    //! [KivXalThreadSrv]
     unsigned int mark = 7;
     bool concurrent = KivXalThreadSrv::CheckConcurrentUse(mark);  // false: nothing to report
     bool outside = KivXalThreadSrv::CheckNotMainThread();         // false
+    //! [KivXalThreadSrv]
 
     EXPECT_FALSE(concurrent);
     EXPECT_FALSE(outside);
@@ -306,12 +323,14 @@ struct Counted : IUnknown {
 TEST(ReadmeExamples, GarbageCollector) {
     Counted image, view;
     IUnknown* viewPointer = &view;
+    //! [KivXalGarbageCollector]
     {
         KivXalGarbageCollector collector;
         collector.AddRIU(&image);         // one Release later
         collector.AddRIU2(&viewPointer);  // one Release later, then viewPointer = nullptr
         // ... the destructor (or PurgeAll) gives up both references
     }
+    //! [KivXalGarbageCollector]
 
     EXPECT_EQ(image.references, 0u);
     EXPECT_EQ(view.references, 0u);

@@ -9,7 +9,12 @@ here=$(dirname "$0")
 source "$here/completion_lib.sh"
 
 if ! command -v man >/dev/null; then
-    echo "SKIP: man is not installed (Debian packages man-db and groff-base)"
+    reason="man is not installed (Debian packages man-db and groff-base)"
+    echo "SKIP: $reason"
+    if [ -n "${KIVXAL_SKIP_REASON_FILE:-}" ]; then
+        mkdir -p "$(dirname "$KIVXAL_SKIP_REASON_FILE")"
+        echo "$reason" >"$KIVXAL_SKIP_REASON_FILE"
+    fi
     exit 77
 fi
 

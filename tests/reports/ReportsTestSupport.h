@@ -4,6 +4,7 @@
 #define ReportsTestSupport_h
 
 #include "KivCheck.h"
+#include "KivTestText.h"
 #include "KivUnicodeString.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace reportstest {
+
+using kivtest::Text;
 
 // "a|b" is the two-row text a, newline, b.
 inline KivUnicodeString Rows(std::string iBars) {
@@ -23,10 +26,6 @@ inline std::string Bars(const KivUnicodeString& iText) {
     std::string text = iText.ConvertToChar();
     std::replace(text.begin(), text.end(), '\n', '|');
     return text;
-}
-
-inline std::string Text(const KivUnicodeString& iText) {
-    return iText.ConvertToChar();
 }
 
 struct CheckReport {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,8 +22,19 @@ extern char** environ;
 
 namespace kivtest {
 
+// Gives the owner back every right on iPath and, below it, on every folder
+// (not followed through links), so that all of it can be listed and removed.
+inline void OpenUpFolders(const std::string& iPath) {
+    if (::chmod(iPath.c_str(), 0700) != 0) return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(iPath, error)) {
+        if (entry.is_directory(error) && !entry.is_symlink(error)) OpenUpFolders(entry.path().string());
+    }
+}
+
 // A fresh folder under iParent (/tmp unless told), removed with its content
-// on destruction; Path() is empty when none could be made.
+// on destruction, whatever a test left in it: a folder that a failed
+// assertion left unreadable goes too. Path() is empty when none could be made.
 class TempDir {
 public:
     explicit TempDir(const std::string& iParent = "/tmp") {
@@ -33,10 +45,10 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir() {
-        if (!_path.empty()) {
-            std::string command = "rm -rf '" + _path + "'";
-            (void)!std::system(command.c_str());
-        }
+        if (_path.empty()) return;
+        OpenUpFolders(_path);
+        std::error_code error;
+        std::filesystem::remove_all(_path, error);
     }
     const std::string& Path() const { return _path; }
     std::string operator/(const std::string& iName) const { return _path + "/" + iName; }

@@ -346,8 +346,10 @@ bool NobodyCanRun(const std::string& iFolder) {
 }
 #endif
 
+#if defined(_WIN32)
 // The access rules of the unreadable cases are POSIX permission bits.
 constexpr const char* kNoPermissionBits = "POSIX permission bits and the user nobody: none on Windows";
+#endif
 
 // An unreadable directory is reported with the system's reason; the rest of
 // the tree is still searched, and the exit code tells of the error.
