@@ -1,5 +1,8 @@
 #include "KivXalFileWalkPattern.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The bytes of the character that begins at iAt: a lead byte with the
@@ -25,35 +28,28 @@ bool SameByte(char iPattern, char iName, bool iIgnoreCase) {
 
 }  // namespace
 
-// Goes along the name, keeping only the last star met: a later star can
-// match whatever an earlier one would, so after a mismatch only the last
-// star takes one character more and the matching resumes behind it.
+// The positions of the name that the pattern read so far can reach, one
+// pattern byte at a time: a star reaches every position from a reached one
+// on, a character at a time, so that it never ends inside a character. A
+// single pass over the name per pattern byte, whatever the stars.
 bool KivXalNameMatches(const char* iPattern, std::size_t iPatternLength, const char* iName,
                        std::size_t iNameLength, bool iIgnoreCase) {
-    std::size_t pattern = 0, name = 0;
-    bool starred = false;       // a star was met
-    std::size_t afterStar = 0;  // the pattern just after the last star
-    std::size_t resume = 0;     // where the name resumes when that star takes one character more
-    while (name < iNameLength) {
-        const char wanted = pattern < iPatternLength ? iPattern[pattern] : '\0';
-        if (pattern < iPatternLength && wanted == '*') {
-            starred = true;
-            afterStar = ++pattern;
-            resume = name;
-        } else if (pattern < iPatternLength && wanted == '?') {
-            ++pattern;
-            name += CharacterLength(iName, iNameLength, name);
-        } else if (pattern < iPatternLength && SameByte(wanted, iName[name], iIgnoreCase)) {
-            ++pattern;
-            ++name;
-        } else if (starred) {
-            resume += CharacterLength(iName, iNameLength, resume);
-            pattern = afterStar;
-            name = resume;
-        } else {
-            return false;
+    std::vector<unsigned char> reached(iNameLength + 1, 0), next(iNameLength + 1);
+    reached[0] = 1;
+    for (std::size_t pattern = 0; pattern < iPatternLength; ++pattern) {
+        const char wanted = iPattern[pattern];
+        std::fill(next.begin(), next.end(), 0);
+        for (std::size_t name = 0; name <= iNameLength; ++name) {
+            if (wanted == '*' && reached[name]) next[name] = 1;
+            const bool from = wanted == '*' ? next[name] != 0 : reached[name] != 0;
+            if (!from || name == iNameLength) continue;
+            if (wanted == '*' || wanted == '?')
+                next[name + CharacterLength(iName, iNameLength, name)] = 1;
+            else if (SameByte(wanted, iName[name], iIgnoreCase))
+                next[name + 1] = 1;
         }
+        if (std::find(next.begin(), next.end(), 1) == next.end()) return false;
+        reached.swap(next);
     }
-    while (pattern < iPatternLength && iPattern[pattern] == '*') ++pattern;
-    return pattern == iPatternLength;
+    return reached[iNameLength] != 0;
 }

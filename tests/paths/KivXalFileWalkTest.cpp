@@ -456,6 +456,18 @@ TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
     }
 }
 
+// Found by the pattern's fuzzer: a star that a literal byte leads into the
+// middle of a character goes on from there a byte at a time, as matching by
+// every split does; a matcher that kept only its last star and moved it a
+// whole character at a time missed "\xBA" at the end here.
+TEST_F(KivXalFileWalkTest, AStarAfterALeadByteGoesOnInsideTheCharacter) {
+    const std::string name = "\xF1\xBA\x9A\xBA\xF1\xBA\xBA\xBA";
+    File(name);
+    Walk walk;
+    walk.SetNamePattern("*******\xF1*\xBA");
+    EXPECT_EQ(Walked(walk, Root()).seen.size(), 1u);
+}
+
 // Stars are matched without going back over the name for each of them: a
 // pattern of many stars that fails late against a long name finishes (a
 // matcher that tried every split would take ages here).
