@@ -323,7 +323,7 @@ std::vector<std::string> RootFiles(const std::string& iPrefix) {
 const struct {
     const char* operand;
     const char* prefix;
-} kRootCases[] = {{"/", "/"}, {"//", "/"}, {"/./", "/./"}};
+} kRootCases[] = {{"/", "/"}, {"//", "//"}, {"/./", "/./"}};  // the operand as given, as find prints it
 #endif
 
 TEST(KivxalFindRootTest, RootSpellingsAreSearchedWithAbsolutePaths) {
