@@ -71,9 +71,11 @@ std::string Shown(const KivUnicodeString& iPath) {
     return Shown(iPath.ConvertToChar(), iPath.GetLengthInBytes());
 }
 
-// The system's reason why iPath gives no answer ("" when it now does).
+// Why the regular file iPath gave no status: the reason its open fails too
+// ("" when it now opens).
 std::string ReasonOf(const KivUnicodeString& iPath) {
-    KivXalFile::IsExisting(iPath);
+    KivXalFile file(iPath);
+    if (file.Open("rb") == 1) file.Close();
     return KivXalFile::GetLastSystemErrorText();
 }
 

@@ -37,8 +37,9 @@ void LiveCount::Add() {
     const auto now = std::chrono::steady_clock::now();
     if (now - _lastShown < kRefresh) return;
     _lastShown = now;
-    WriteStandardError("\rkivxal: " + std::to_string(_files) + " files found");
+    // Set first: a signal during the write clears what part of it was drawn.
     gShown = 1;
+    WriteStandardError("\rkivxal: " + std::to_string(_files) + " files found");
 }
 
 void LiveCount::Clear() {
