@@ -3,6 +3,7 @@
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,23 +27,36 @@ struct OptionSpec {
 };
 
 const CommandSpec kCommands[] = {
-    {"find", "DIR", 1, 1, "regular files below DIR", RunFind},
+    {"find", "DIR", 1, 1,
+     "regular files below DIR, hidden ones (names that begin with a dot) included; symbolic links are "
+     "followed, to files and to directories alike, unless -P is given",
+     RunFind},
     {"path", "PATH...", 1, -1, "how paths decompose", RunPath},
     {"devpath", "PATH", 1, 1, "parts around a .tst directory", RunDevPath},
     {"os", "", 0, 0, "the OS table", RunOs},
     {"size", "BYTES...", 1, -1, "sizes with units", RunSize},
 };
 
+// One name may stand for different options of different commands (-e).
 const OptionSpec kOptions[] = {
-    {"n", "TEXT", " find ", "keep the files whose name holds TEXT"},
+    {"n", "TEXT", " find ", "keep the files whose name holds TEXT anywhere in it (a part of the name)"},
+    {"i", nullptr, " find ", "-n ignores the case of ASCII letters"},
+    {"g", "GLOB", " find ",
+     "keep the files whose name matches GLOB, where * is any run of characters and ? one character "
+     "(quote it from the shell); ASCII case is ignored on Windows only"},
+    {"e", "EXT", " find ",
+     "keep the files whose name ends with .EXT, ASCII case ignored; given several times, with any of "
+     "them"},
     {"d", "LEVELS", " find ",
      "go down at most LEVELS levels below DIR, each subdirectory one level (0: DIR's own files; "
      "default: no limit)"},
+    {"P", nullptr, " find ", "never follow symbolic links: a link is neither entered nor listed"},
     {"l", nullptr, " find ",
      "one row per file: size, kind, path. Sizes are in octets: o, Ko, Mo, Go, each unit 1024 of the one "
      "before, the next unit from 10 of it on (10239 o, then 10 Ko). The kind of .exe and .dll files is "
      "\"32-bit Windows executable\" or \"64-bit Windows executable\", empty otherwise. Control characters "
-     "in paths are shown escaped (\\n, \\t, \\x1b)"},
+     "in paths are shown escaped (\\n, \\t, \\x1b), and so is a backslash where it is no separator "
+     "(\\\\)"},
     {"0", nullptr, " find ", "end each path (or row) with a NUL byte instead of a line end, for xargs -0"},
     {"e", "tst|parent", " devpath ",
      "the element the parts stand around: the .tst directory (default) or its parent"},
@@ -55,9 +69,11 @@ const OptionSpec kOptions[] = {
 
 const char kClosing[] =
     "Options may come before or after operands; -- ends them, so that an operand\n"
-    "may begin with -.\n"
+    "may begin with -. An option given twice takes its last value (-e of find\n"
+    "keeps them all).\n"
     "exit: 0 done, 1 nothing found or an error during the run (unreadable\n"
-    "      directory, write error), 2 usage error or missing directory.\n";
+    "      directory, unreadable size, write error), 2 usage error or a DIR\n"
+    "      that cannot be searched.\n";
 
 constexpr std::size_t kSummaryIndent = 6;
 constexpr std::size_t kOptionWidth = 18;
@@ -85,6 +101,13 @@ bool Takes(const CommandSpec& iCommand, const OptionSpec& iOption) {
     if (iOption.commands == nullptr) return true;
     const std::string listed = iOption.commands;
     return listed.find(std::string(" ") + iCommand.name + " ") != std::string::npos;
+}
+
+// The option named iName that iCommand takes; null when it takes none.
+const OptionSpec* OptionOf(const CommandSpec& iCommand, const std::string& iName) {
+    for (const OptionSpec& option : kOptions)
+        if (iName == option.name && Takes(iCommand, option)) return &option;
+    return nullptr;
 }
 
 std::string OptionText(const OptionSpec& iOption) {
@@ -196,45 +219,64 @@ bool CheckToken(const char* iToken) {
     return Refuse(std::string("unknown option ") + iToken);
 }
 
+// Every option word before iEnd is known (checked before any value is taken,
+// so that a mistyped option is named as such).
+bool CheckTokens(int iEnd, char** iArgv) {
+    for (int i = 1; i < iEnd; ++i)
+        if (iArgv[i][0] == '-' && !CheckToken(iArgv[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 bool CommandLine::Parse(int iArgc, char** iArgv) {
     const int end = EndOfOptions(iArgc, iArgv);
     const int optionsEnd = end < 0 ? iArgc : end;
     if (!CheckTokens(optionsEnd, iArgv)) return false;
-    for (const OptionSpec& option : kOptions) _args.AddArg(option.name, option.value ? 1 : 0);
-    _args.InitializeArgs(optionsEnd, iArgv);
-    KivListValKivUnicodeString words;
-    if (!_args.GetUnclassifiedArgs(words)) return Refuse("cannot read the command line");
-    for (int i = optionsEnd + 1; i < iArgc; ++i) words.Append(KivUnicodeString(iArgv[i]));
-    if (words.Size() > 0) {
-        _command = FindCommand(words[1]);
-        if (_command == nullptr) return Refuse(std::string("unknown command ") + words[1].ConvertToChar());
+    std::vector<KivUnicodeString> words;
+    if (!ReadWords(optionsEnd, iArgv, words)) return false;
+    for (int i = optionsEnd + 1; i < iArgc; ++i) words.emplace_back(iArgv[i]);
+    if (!words.empty()) {
+        _command = FindCommand(words[0]);
+        if (_command == nullptr) return Refuse(std::string("unknown command ") + words[0].ConvertToChar());
     }
-    for (int i = 2; i <= words.Size(); ++i) _operands.Append(words[i]);
-    return CheckValues() && (WantsHelp() || WantsVersion() || CheckCommand());
+    for (std::size_t i = 1; i < words.size(); ++i) _operands.Append(words[i]);
+    return WantsHelp() || WantsVersion() || CheckCommand();
 }
 
-bool CommandLine::CheckTokens(int iArgc, char** iArgv) const {
-    for (int i = 1; i < iArgc; ++i)
-        if (iArgv[i][0] == '-' && !CheckToken(iArgv[i])) return false;
+// Sorts the words before iEnd into options, with their values, and the others.
+bool CommandLine::ReadWords(int iEnd, char** iArgv, std::vector<KivUnicodeString>& oWords) {
+    for (int i = 1; i < iEnd; ++i) {
+        const char* word = iArgv[i];
+        if (word[0] != '-') {
+            oWords.emplace_back(word);
+            continue;
+        }
+        const OptionSpec* option = FindOption(word + 1);
+        if (option == nullptr) {
+            for (const char* letter = word + 1; *letter; ++letter)
+                _given.push_back({std::string(1, *letter), {}});
+            continue;
+        }
+        if (option->value == nullptr) {
+            _given.push_back({option->name, {}});
+            continue;
+        }
+        if (i + 1 == iEnd || iArgv[i + 1][0] == '-') {
+            const CommandSpec* command = oWords.empty() ? nullptr : FindCommand(oWords[0]);
+            const OptionSpec* named = command ? OptionOf(*command, option->name) : nullptr;
+            return Refuse(std::string(word) + " needs " + (named ? named : option)->value);
+        }
+        _given.push_back({option->name, KivUnicodeString(iArgv[++i])});
+    }
     return true;
 }
 
-bool CommandLine::CheckValues() {
-    for (const OptionSpec& option : kOptions) {
-        int count = 0;
-        if (option.value && _args.IsArgSet(option.name, count) && count != 1)
-            return Refuse(std::string("-") + option.name + " needs " + option.value);
-    }
-    return true;
-}
-
-bool CommandLine::CheckCommand() {
+bool CommandLine::CheckCommand() const {
     if (_command == nullptr) return Refuse("no command given");
-    for (const OptionSpec& option : kOptions) {
-        if (Has(option.name) && !Takes(*_command, option))
-            return Refuse(std::string("-") + option.name + " is not an option of " + _command->name);
+    for (const Given& given : _given) {
+        if (OptionOf(*_command, given.name) == nullptr)
+            return Refuse("-" + given.name + " is not an option of " + _command->name);
     }
     const int count = _operands.Size();
     if (count >= _command->minOperands && (_command->maxOperands < 0 || count <= _command->maxOperands))
@@ -245,11 +287,11 @@ bool CommandLine::CheckCommand() {
     return Refuse(name + " takes one " + OperandName(*_command) + ", not " + std::to_string(count));
 }
 
-bool CommandLine::WantsHelp() {
+bool CommandLine::WantsHelp() const {
     return Has("h") || Has("-help");
 }
 
-bool CommandLine::WantsVersion() {
+bool CommandLine::WantsVersion() const {
     return Has("-version");
 }
 
@@ -261,16 +303,23 @@ std::string CommandLine::Usage() const {
     return _command ? CommandUsage(*_command) : WholeUsage();
 }
 
-bool CommandLine::Has(const char* iName) {
-    int count = 0;
-    return _args.IsArgSet(iName, count);
+bool CommandLine::Has(const char* iName) const {
+    return std::any_of(_given.begin(), _given.end(),
+                       [iName](const Given& iGiven) { return iGiven.name == iName; });
 }
 
-bool CommandLine::Value(const char* iName, KivUnicodeString& oValue) {
-    KivListValKivUnicodeString values;
-    if (!_args.GetArgValues(iName, values)) return false;
-    oValue = values[1];
+bool CommandLine::Value(const char* iName, KivUnicodeString& oValue) const {
+    const std::vector<KivUnicodeString> values = Values(iName);
+    if (values.empty()) return false;
+    oValue = values.back();
     return true;
+}
+
+std::vector<KivUnicodeString> CommandLine::Values(const char* iName) const {
+    std::vector<KivUnicodeString> values;
+    for (const Given& given : _given)
+        if (given.name == iName) values.push_back(given.value);
+    return values;
 }
 
 bool ParseWhole(const KivUnicodeString& iText, long long iMinimum, long long iMaximum, long long& oValue) {

@@ -6,39 +6,48 @@
 
 #include "KivCollections.h"
 #include "KivUnicodeString.h"
-#include "KivXalMainArgs.h"
 
 #include <string>
+#include <vector>
 
 struct CommandSpec;
 class ToolOutput;
 
-// A command line that passed every check of the tables.
+// A command line that passed every check of the tables. An option that
+// takes a value takes the next word, unless that word is an option too; one
+// given several times keeps all its values, in order.
 class CommandLine {
 public:
     // Parses iArgv; false after a usage error, which is diagnosed.
     bool Parse(int iArgc, char** iArgv);
 
     // What the line asks for: a command's run, its help or the version.
-    bool WantsHelp();
-    bool WantsVersion();
+    bool WantsHelp() const;
+    bool WantsVersion() const;
     // Runs the command; the exit code.
     int Run(ToolOutput& ioOut);
     // The usage of the command named, or the whole usage.
     std::string Usage() const;
 
     // The option was given (flags and options with their value alike).
-    bool Has(const char* iName);
-    // The value of an option given with one value; false when absent.
-    bool Value(const char* iName, KivUnicodeString& oValue);
+    bool Has(const char* iName) const;
+    // The value the option was given last; false when absent.
+    bool Value(const char* iName, KivUnicodeString& oValue) const;
+    // Every value the option was given, in order.
+    std::vector<KivUnicodeString> Values(const char* iName) const;
     const KivListValKivUnicodeString& Operands() const { return _operands; }
 
 private:
-    bool CheckTokens(int iArgc, char** iArgv) const;
-    bool CheckValues();
-    bool CheckCommand();
+    // An option as given, with its value (empty for a flag).
+    struct Given {
+        std::string name;
+        KivUnicodeString value;
+    };
 
-    KivXalMainArgs _args;
+    bool ReadWords(int iArgc, char** iArgv, std::vector<KivUnicodeString>& oWords);
+    bool CheckCommand() const;
+
+    std::vector<Given> _given;
     KivListValKivUnicodeString _operands;
     const CommandSpec* _command = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "ControlEscape.h"
 
+#include "KivXalFile.h"
+
 #include <cstdio>
 
 namespace {
@@ -34,15 +36,22 @@ void AppendC0(unsigned char iByte, std::string& ioOut) {
 
 }  // namespace
 
-void AppendEscaped(const KivUnicodeString& iText, std::string& ioOut) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(iText.ConvertToChar());
-    const std::size_t size = iText.GetLengthInBytes();
+Backslash BackslashOfNames() {
+    return KivXalFile::GetOSDirectorySeparator()[0] == '\\' ? Backslash::Kept : Backslash::Escaped;
+}
+
+void AppendEscaped(const char* iText, std::size_t iSize, std::string& ioOut, Backslash iBackslash) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(iText);
+    const bool backslashes = iBackslash == Backslash::Escaped;
     std::size_t plain = 0;  // start of the bytes not yet appended
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < iSize; ++i) {
         const bool c0 = IsC0(bytes[i]);
-        if (!c0 && !IsC1(bytes + i, size - i)) continue;
-        ioOut.append(reinterpret_cast<const char*>(bytes) + plain, i - plain);
-        if (c0) {
+        const bool backslash = backslashes && bytes[i] == '\\';
+        if (!c0 && !backslash && !IsC1(bytes + i, iSize - i)) continue;
+        ioOut.append(iText + plain, i - plain);
+        if (backslash) {
+            ioOut += "\\\\";
+        } else if (c0) {
             AppendC0(bytes[i], ioOut);
         } else {
             char code[8];
@@ -52,11 +61,15 @@ void AppendEscaped(const KivUnicodeString& iText, std::string& ioOut) {
         }
         plain = i + 1;
     }
-    ioOut.append(reinterpret_cast<const char*>(bytes) + plain, size - plain);
+    ioOut.append(iText + plain, iSize - plain);
 }
 
-KivUnicodeString Escaped(const KivUnicodeString& iText) {
+void AppendEscaped(const KivUnicodeString& iText, std::string& ioOut, Backslash iBackslash) {
+    AppendEscaped(iText.ConvertToChar(), iText.GetLengthInBytes(), ioOut, iBackslash);
+}
+
+KivUnicodeString Escaped(const KivUnicodeString& iText, Backslash iBackslash) {
     std::string escaped;
-    AppendEscaped(iText, escaped);
+    AppendEscaped(iText, escaped, iBackslash);
     return KivUnicodeString(escaped.data(), escaped.size());
 }

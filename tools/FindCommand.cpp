@@ -1,15 +1,15 @@
-// kivxal find [-n TEXT] [-d LEVELS] [-l] [-0] DIR
+// kivxal find [-n TEXT] [-i] [-g GLOB] [-e EXT]... [-d LEVELS] [-P] [-l] [-0] DIR
 #include "CommandLine.h"
 #include "ControlEscape.h"
-#include "FindWalk.h"
 #include "LiveCount.h"
+#include "NameFilter.h"
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
-#include "KivConsole.h"
 #include "KivFileSystem.h"
 #include "KivXalBinaryFileInformation.h"
 #include "KivXalFile.h"
+#include "KivXalFileWalk.h"
 #include "KivXalTraces.h"
 
 #include <climits>
@@ -20,9 +20,10 @@ namespace {
 
 struct FindOptions {
     KivUnicodeString directory;
-    KivUnicodeString text;
-    bool byText = false;
+    KivUnicodeString glob;
+    NameFilter names;
     long long levels = -1;
+    bool followLinks = true;
     bool longListing = false;
     char end = '\n';
 };
@@ -33,42 +34,87 @@ constexpr std::size_t kSizeWidth = 8;
 // The width of the kind column: the longest kind.
 constexpr std::size_t kKindWidth = 25;
 
-int ReadOptions(CommandLine& ioLine, FindOptions& oOptions) {
-    oOptions.directory = ioLine.Operands()[1];
-    oOptions.byText = ioLine.Value("n", oOptions.text);
-    KivUnicodeString levels;
-    if (ioLine.Value("d", levels) && !ParseWhole(levels, 0, INT_MAX, oOptions.levels))
-        return UsageError(std::string("-d needs LEVELS from 0 to ") + std::to_string(INT_MAX) + ", not " +
-                          levels.ConvertToChar());
-    oOptions.longListing = ioLine.Has("l");
-    if (ioLine.Has("0")) oOptions.end = '\0';
+int ReadNameOptions(const CommandLine& iLine, FindOptions& oOptions) {
+    KivUnicodeString text;
+    if (iLine.Value("n", text))
+        oOptions.names.SetText(std::string(text.ConvertToChar(), text.GetLengthInBytes()), iLine.Has("i"));
+    iLine.Value("g", oOptions.glob);
+    for (const KivUnicodeString& extension : iLine.Values("e")) {
+        const std::string bytes(extension.ConvertToChar(), extension.GetLengthInBytes());
+        if (bytes.empty() || bytes == ".") return UsageError("-e needs an EXT, not \"" + bytes + "\"");
+        oOptions.names.AddExtension(bytes);
+    }
     return ExitDone;
 }
 
+int ReadOptions(const CommandLine& iLine, FindOptions& oOptions) {
+    oOptions.directory = iLine.Operands()[1];
+    if (int failed = ReadNameOptions(iLine, oOptions)) return failed;
+    KivUnicodeString levels;
+    if (iLine.Value("d", levels) && !ParseWhole(levels, 0, INT_MAX, oOptions.levels))
+        return UsageError(std::string("-d needs LEVELS from 0 to ") + std::to_string(INT_MAX) + ", not " +
+                          levels.ConvertToChar());
+    oOptions.followLinks = !iLine.Has("P");
+    oOptions.longListing = iLine.Has("l");
+    if (iLine.Has("0")) oOptions.end = '\0';
+    return ExitDone;
+}
+
+// A path as diagnostics and rows show it.
+std::string Shown(const char* iPath, std::size_t iSize) {
+    std::string shown;
+    AppendEscaped(iPath, iSize, shown, BackslashOfNames());
+    return shown;
+}
+
+std::string Shown(const KivUnicodeString& iPath) {
+    return Shown(iPath.ConvertToChar(), iPath.GetLengthInBytes());
+}
+
+// Why the regular file iPath gave no status: the reason its open fails too
+// ("" when it now opens).
+std::string ReasonOf(const KivUnicodeString& iPath) {
+    KivXalFile file(iPath);
+    if (file.Open("rb") == 1) file.Close();
+    return KivXalFile::GetLastSystemErrorText();
+}
+
+// Why the walk cannot enter iTop, as its failure tells it.
+std::string ReasonNotEntered(const KivUnicodeString& iTop) {
+    std::string reason;
+    KivXalFileWalk probe;
+    probe.SetMaxLevel(0).OnFailure(
+        [&reason](const KivXalFileWalk::Failure& iFailure) { reason = iFailure.Text(); });
+    probe.Run(iTop, [](const KivXalFileWalk::Entry&) { return KivXalFileWalk::Stop; });
+    return reason;
+}
+
 // Anything that exists and is no directory (a file, a FIFO, a device) is
-// "not a directory".
+// "not a directory"; else the system tells why DIR cannot be searched (a
+// loop of links, a folder on the way that cannot be entered).
 int CheckDirectory(const KivUnicodeString& iDirectory) {
     if (KivXalFile::IsExisting(iDirectory) == KivXalFile::Dir) return ExitDone;
-    const bool exists = KivFileSize(iDirectory, nullptr) == 0;
-    Diagnose(std::string(Escaped(iDirectory).ConvertToChar()) + ": " +
-             (exists ? "not a directory" : "No such file or directory"));
+    const std::string reason =
+        KivFileSize(iDirectory, nullptr) == 0 ? std::string() : ReasonNotEntered(iDirectory);
+    Diagnose(Shown(iDirectory) + ": " + (reason.empty() ? "not a directory" : reason));
     return ExitUsage;
 }
 
-bool EndsWithNoCase(const KivUnicodeString& iPath, const char* iEnd) {
-    const std::size_t size = iPath.GetLengthInBytes();
+bool EndsWithNoCase(const char* iName, std::size_t iSize, const char* iEnd) {
     const std::size_t endSize = std::char_traits<char>::length(iEnd);
-    if (size < endSize) return false;
-    const char* tail = iPath.ConvertToChar() + size - endSize;
+    if (iSize < endSize) return false;
+    const char* tail = iName + iSize - endSize;
     for (std::size_t i = 0; i < endSize; ++i)
         if ((tail[i] | 0x20) != iEnd[i]) return false;
     return true;
 }
 
 // Only .exe and .dll files can be executables; the others need no look.
-const char* BinaryKind(const KivUnicodeString& iPath) {
-    if (!EndsWithNoCase(iPath, ".exe") && !EndsWithNoCase(iPath, ".dll")) return "";
-    KivXalBinaryFileInformation information(iPath);
+const char* BinaryKind(const KivXalFileWalk::Entry& iFile) {
+    if (!EndsWithNoCase(iFile.Name(), iFile.NameLength(), ".exe") &&
+        !EndsWithNoCase(iFile.Name(), iFile.NameLength(), ".dll"))
+        return "";
+    KivXalBinaryFileInformation information(KivUnicodeString(iFile.Path(), iFile.PathLength()));
     if (information.IsBinary64bit()) return "64-bit Windows executable";
     if (information.IsBinary32bit()) return "32-bit Windows executable";
     return "";
@@ -113,17 +159,18 @@ private:
 class LongRow {
 public:
     explicit LongRow(char iEnd) : _end(iEnd) {}
-    const std::string& Of(const KivUnicodeString& iPath) {
+    // The row of iFile; null when its size cannot be read.
+    const std::string* Of(const KivXalFileWalk::Entry& iFile) {
         unsigned long long size = 0;
-        const bool known = KivFileSize(iPath, &size) == 0;
+        if (!iFile.Size(&size)) return nullptr;
         _row.clear();
-        AppendPadded(_row, known ? _sizes.Of(size) : KivUnicodeString("?"), kSizeWidth, true);
+        AppendPadded(_row, _sizes.Of(size), kSizeWidth, true);
         _row += ' ';
-        AppendPadded(_row, BinaryKind(iPath), kKindWidth, false);
+        AppendPadded(_row, BinaryKind(iFile), kKindWidth, false);
         _row += ' ';
-        AppendEscaped(iPath, _row);
+        AppendEscaped(iFile.Path(), iFile.PathLength(), _row, BackslashOfNames());
         _row += _end;
-        return _row;
+        return &_row;
     }
 
 private:
@@ -132,40 +179,78 @@ private:
     std::string _row;
 };
 
-// The walk's output: one line (or row) per file, and the live count.
+// The walk's output: one line (or row) per file, the live count, and the
+// diagnostics of what could not be read.
 class FoundSink {
 public:
     FoundSink(const FindOptions& iOptions, ToolOutput& ioOut)
-        : _out(ioOut), _long(iOptions.longListing), _end(iOptions.end), _row(iOptions.end) {
-        // Results on the same terminal as the count: the count's line goes first.
-        if (KivIsTerminal(KivStandardOutput)) _out.SetBeforeWrite([this] { _count.Clear(); });
-    }
+        : _out(ioOut),
+          _names(iOptions.names),
+          _long(iOptions.longListing),
+          _end(iOptions.end),
+          _row(iOptions.end) {}
     ~FoundSink() {
         _count.Clear();
         _out.Flush();
-        _out.SetBeforeWrite(nullptr);
     }
     FoundSink(const FoundSink&) = delete;
     FoundSink& operator=(const FoundSink&) = delete;
 
-    bool Take(const KivUnicodeString& iPath) {
-        ++_found;
-        _count.Add();
-        if (!_long) return _out.Write(iPath) && _out.Put(_end);
-        const std::string& row = _row.Of(iPath);
-        return _out.Write(row.data(), row.size());
+    KivXalFileWalk::Action Take(const KivXalFileWalk::Entry& iFile) {
+        if (!_names.Keeps(iFile.Name(), iFile.NameLength())) return KivXalFileWalk::Continue;
+        return Write(iFile) ? KivXalFileWalk::Continue : KivXalFileWalk::Stop;
     }
-    std::size_t Found() const { return _found; }
-    void ClearCount() { _count.Clear(); }
+    void Fail(const KivXalFileWalk::Failure& iFailure) {
+        std::string reason = iFailure.Text();
+        if (*iFailure.Repeats() != '\0')
+            reason += ": the same directory as " + Shown(KivUnicodeString(iFailure.Repeats()));
+        Report(KivUnicodeString(iFailure.Path()), reason);
+    }
+    bool Found() const { return _found != 0; }
+    bool HadErrors() const { return _errors; }
 
 private:
+    bool Write(const KivXalFileWalk::Entry& iFile) {
+        if (!_long) return Count() && _out.Write(iFile.Path(), iFile.PathLength()) && _out.Put(_end);
+        const std::string* row = _row.Of(iFile);
+        if (row == nullptr) {
+            const KivUnicodeString path(iFile.Path(), iFile.PathLength());
+            const std::string reason = ReasonOf(path);
+            Report(path, reason.empty() ? "size cannot be read" : reason);
+            return true;
+        }
+        return Count() && _out.Write(row->data(), row->size());
+    }
+    bool Count() {
+        ++_found;
+        _count.Add();
+        return true;
+    }
+    void Report(const KivUnicodeString& iPath, const std::string& iReason) {
+        _errors = true;
+        _count.Clear();
+        Diagnose(Shown(iPath) + ": " + iReason);
+    }
+
     ToolOutput& _out;
+    const NameFilter& _names;
     const bool _long;
     const char _end;
     LongRow _row;
     LiveCount _count;
     std::size_t _found = 0;
+    bool _errors = false;
 };
+
+KivXalFileWalk WalkOf(const FindOptions& iOptions, FoundSink& ioSink) {
+    KivXalFileWalk walk;
+    walk.SetMaxLevel(static_cast<int>(iOptions.levels))
+        .SetFollowLinks(iOptions.followLinks)
+        .SetFilesOnly(true)
+        .SetNamePattern(iOptions.glob.ConvertToChar())
+        .OnFailure([&ioSink](const KivXalFileWalk::Failure& iFailure) { ioSink.Fail(iFailure); });
+    return walk;
+}
 
 }  // namespace
 
@@ -174,7 +259,8 @@ int RunFind(CommandLine& ioLine, ToolOutput& ioOut) {
     if (int failed = ReadOptions(ioLine, options)) return failed;
     if (int failed = CheckDirectory(options.directory)) return failed;
     FoundSink sink(options, ioOut);
-    FindWalk walk(options.byText ? &options.text : nullptr, options.levels, [&sink] { sink.ClearCount(); });
-    walk.Run(options.directory, [&sink](const KivUnicodeString& iPath) { return sink.Take(iPath); });
-    return sink.Found() == 0 || walk.HadErrors() ? ExitNothingFound : ExitDone;
+    WalkOf(options, sink).Run(options.directory, [&sink](const KivXalFileWalk::Entry& iFile) {
+        return sink.Take(iFile);
+    });
+    return !sink.Found() || sink.HadErrors() ? ExitNothingFound : ExitDone;
 }

@@ -1,6 +1,8 @@
 // A live count of the files a search has found, shown on standard error while
-// the search runs, only when standard error is a terminal. Standard output is
-// never touched, so piped results stay clean.
+// the search runs, only when standard error is a terminal and standard output
+// a file (kivxal find / > list.txt): results on a terminal or in a pipe (to a
+// pager that draws on the same terminal) stay clean. The line is taken away
+// at the end, also when SIGINT or SIGTERM ends the program.
 #ifndef LiveCount_h
 #define LiveCount_h
 
@@ -14,16 +16,15 @@ public:
     LiveCount(const LiveCount&) = delete;
     LiveCount& operator=(const LiveCount&) = delete;
 
-    // One more file found; refreshes the line a few times per second.
+    // One more file found; shows the line at the 256th file, then refreshes
+    // it a few times per second.
     void Add();
-    // Takes the line away (before results go to the same terminal); the next
-    // refresh shows it again.
+    // Takes the line away (before a diagnostic); the next refresh shows it
+    // again.
     void Clear();
 
 private:
     const bool _enabled;
-    // The length of the line shown; 0 when none is.
-    std::size_t _shownLength = 0;
     std::size_t _files = 0;
     std::chrono::steady_clock::time_point _lastShown;
 };

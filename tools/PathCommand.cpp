@@ -24,9 +24,9 @@ const char* KindName(KivXalFile::KivXalFileDesc iKind) {
     }
 }
 
-// One row; cells are escaped, so that no text breaks the table's rows.
-void AddRow(KivXalTableDump& ioTable, const KivUnicodeString (&iCells)[kColumns]) {
-    if (ioTable.GetNbRows() > 1 || !ioTable.GetColumn(1).IsEmpty()) ioTable.NextRow();
+// Fills the last row; cells are escaped, so that no text breaks the table's
+// rows.
+void FillRow(KivXalTableDump& ioTable, const KivUnicodeString (&iCells)[kColumns]) {
     for (int column = 1; column <= kColumns; ++column)
         ioTable.AddToColumn(column, Escaped(iCells[column - 1]));
 }
@@ -52,15 +52,17 @@ void WriteTable(const KivXalTableDump& iTable, ToolOutput& ioOut) {
 int RunPath(CommandLine& ioLine, ToolOutput& ioOut) {
     KivXalTableDump table;
     for (int column = 2; column <= kColumns; ++column) table.AddColumn(KivXalTableDump::aLeft);
-    AddRow(table, {"directory", "name", "extension", "separator", "normalised", "kind"});
+    FillRow(table, {"directory", "name", "extension", "separator", "normalised", "kind"});
     const KivListValKivUnicodeString& operands = ioLine.Operands();
     for (int i = 1; i <= operands.Size(); ++i) {
         const KivXalFile path(operands[i]);
         KivXalFile normalised(path);
         const KivXalFile::KivXalFileDesc kind = normalised.Normalize();
-        AddRow(table, {path.Get(KivXalFile::Dir), path.Get(KivXalFile::File), path.Get(KivXalFile::Ext),
-                       path.GetDirSeparator(),
-                       normalised.Get(KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext), KindName(kind)});
+        table.NextRow();
+        FillRow(table,
+                {path.Get(KivXalFile::Dir), path.Get(KivXalFile::File), path.Get(KivXalFile::Ext),
+                 path.GetDirSeparator(), normalised.Get(KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext),
+                 KindName(kind)});
     }
     WriteTable(table, ioOut);
     return ExitDone;

@@ -5,17 +5,26 @@
 
 #include "KivXalTraces.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-bool ReadBytes(const KivUnicodeString& iText, double& oBytes) {
+// A whole number of bytes in decimal digits, 0 to 2^64-1 (never wrapped).
+bool ReadBytes(const KivUnicodeString& iText, unsigned long long& oBytes) {
     const char* text = iText.ConvertToChar();
-    char* end = nullptr;
-    oBytes = std::strtod(text, &end);
-    return *text != '\0' && *end == '\0' && std::isfinite(oBytes) && oBytes >= 0;
+    const std::size_t size = iText.GetLengthInBytes();
+    if (size == 0 || size != std::strlen(text)) return false;
+    unsigned long long bytes = 0;
+    for (const char* digit = text; *digit != '\0'; ++digit) {
+        const unsigned value = static_cast<unsigned>(*digit - '0');
+        if (value > 9 || bytes > (ULLONG_MAX - value) / 10) return false;
+        bytes = bytes * 10 + value;
+    }
+    oBytes = bytes;
+    return true;
 }
 
 }  // namespace
@@ -23,11 +32,14 @@ bool ReadBytes(const KivUnicodeString& iText, double& oBytes) {
 // Every operand is read before any is printed: a bad one prints nothing.
 int RunSize(CommandLine& ioLine, ToolOutput& ioOut) {
     const KivListValKivUnicodeString& operands = ioLine.Operands();
-    double bytes = 0;
-    for (int i = 1; i <= operands.Size(); ++i)
-        if (!ReadBytes(operands[i], bytes))
-            return UsageError(std::string("not a number of bytes: ") + operands[i].ConvertToChar());
-    for (int i = 1; i <= operands.Size() && ReadBytes(operands[i], bytes); ++i)
-        ioOut.Line(KivXalTraces::GetSizeWithUnit(bytes, nullptr));
+    std::vector<unsigned long long> sizes;
+    for (int i = 1; i <= operands.Size(); ++i) {
+        sizes.emplace_back();
+        if (!ReadBytes(operands[i], sizes.back()))
+            return UsageError(std::string("not a whole number of bytes from 0 to ") +
+                              std::to_string(ULLONG_MAX) + ": " + operands[i].ConvertToChar());
+    }
+    for (const unsigned long long bytes : sizes)
+        ioOut.Line(KivXalTraces::GetSizeWithUnit(static_cast<double>(bytes), nullptr));
     return ExitDone;
 }

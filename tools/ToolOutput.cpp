@@ -27,7 +27,6 @@ bool ToolOutput::Write(const char* iBytes, std::size_t iSize) {
 
 bool ToolOutput::Flush() {
     if (_failed || _used == 0) return !_failed;
-    if (_beforeWrite) _beforeWrite();
     KivUnicodeString reason;
     if (KivWriteStandard(KivStandardOutput, _buffer.data(), _used, &reason) != 0) {
         _failed = true;

@@ -6,7 +6,6 @@
 #include "KivUnicodeString.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,14 +32,11 @@ public:
     // Writes what is buffered; false once a write has failed.
     bool Flush();
     bool Failed() const { return _failed; }
-    // Called before each block goes out (a live count clears its line there).
-    void SetBeforeWrite(std::function<void()> iBeforeWrite) { _beforeWrite = std::move(iBeforeWrite); }
 
 private:
     std::vector<char> _buffer;
     std::size_t _used = 0;
     bool _failed = false;
-    std::function<void()> _beforeWrite;
 };
 
 // Writes iText on standard error (a failure there has nowhere to be told).

@@ -30,16 +30,18 @@ expect 'find' kivxal f
 expect $'devpath\nfind\nos\npath\nsize' kivxal ""
 expect 'devpath' kivxal d
 expect $'--help\n--version\n-h' kivxal -
-expect $'--\n--help\n-0\n-d\n-l\n-n' kivxal find -
-expect $'--\n--help\n-0\n-d\n-l\n-n' kivxal find dir1 -
+expect $'--\n--help\n-0\n-P\n-d\n-e\n-g\n-i\n-l\n-n' kivxal find -
+expect $'--\n--help\n-0\n-P\n-d\n-e\n-g\n-i\n-l\n-n' kivxal find dir1 -
 expect $'--\n--help\n-e\n-p' kivxal devpath -
 expect '--help' kivxal os -
 expect $'--\n--help' kivxal size -
-# Option values: -e has two, the others take free text.
+# Option values: -e of devpath has two, the others take free text.
 expect $'parent\ntst' kivxal devpath -e ""
 expect 'parent' kivxal devpath -e p
 expect '' kivxal find -n ""
 expect '' kivxal find -d ""
+expect '' kivxal find -g ""
+expect '' kivxal find -e ""
 # Operands: find takes a directory, path any entry; names keep their spaces.
 expect $'-odd\ndir1\nmy dir' kivxal find ""
 expect 'my dir' kivxal find m

@@ -34,9 +34,16 @@ TEST(KivxalCommandLineTest, UsageErrorsPrintOneLineAndThePointerToHelp) {
         {{"devpath", "a", "-e", "other"}, "-e takes tst or parent"},
         {{"devpath", "a", "-p", "4294967297"}, "-p needs a MASK from 0 to 2147483647, not 4294967297"},
         {{"devpath", "a", "b"}, "devpath takes one PATH, not 2"},
-        {{"size", "12kb"}, "not a number of bytes: 12kb"},
-        {{"size", "--", "-5"}, "not a number of bytes: -5"},
-        {{"size", "nan"}, "not a number of bytes: nan"},
+        {{"find", "/tmp", "-e", ""}, "-e needs an EXT, not \"\""},
+        {{"find", "/tmp", "-e"}, "-e needs EXT"},
+        {{"devpath", "a", "-e"}, "-e needs tst|parent"},
+        {{"find", "/tmp", "-g"}, "-g needs GLOB"},
+        // A value is never taken for an operand, nor an option for a value.
+        {{"find", "-n", "passwd", "-n", "/etc"}, "find takes one DIR, not 0"},
+        {{"find", "-n", "-l", "/tmp"}, "-n needs TEXT"},
+        {{"size", "12kb"}, "not a whole number of bytes from 0 to 18446744073709551615: 12kb"},
+        {{"size", "--", "-5"}, "not a whole number of bytes from 0 to 18446744073709551615: -5"},
+        {{"size", "nan"}, "not a whole number of bytes from 0 to 18446744073709551615: nan"},
         {{"os", "extra"}, "os takes no operand"},
         {{"-"}, "unknown option -"},
         {{"find", "/tmp", "-- x"}, "unknown option -- x"},
@@ -55,8 +62,11 @@ TEST(KivxalCommandLineTest, HelpOfTheProgramAndOfEachCommand) {
         SCOPED_TRACE(help);
         auto result = Kivxal({help});
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out.rfind("usage:\n  kivxal find [-n TEXT] [-d LEVELS] [-l] [-0] [--] DIR\n", 0),
-                  0u);
+        EXPECT_EQ(
+            result.out.rfind("usage:\n  kivxal find [-n TEXT] [-i] [-g GLOB] [-e EXT] [-d LEVELS] [-P] [-l] "
+                             "[-0] [--] DIR\n",
+                             0),
+            0u);
         for (const auto& command : kCommands)
             EXPECT_NE(result.out.find("  kivxal " + command), std::string::npos);
         EXPECT_NE(result.out.find("1024"), std::string::npos);  // the units of the sizes
@@ -90,6 +100,41 @@ TEST(KivxalCommandLineTest, VersionOnEveryCommand) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out, std::string("kivxal ") + KIVXAL_EXPECTED_VERSION + "\n");
     }
+}
+
+// What find follows, what -n matches and that hidden files are listed are
+// what users of find and fd ask first.
+TEST(KivxalCommandLineTest, FindHelpSaysWhatIsFollowedMatchedAndListed) {
+    // The help's lines are filled: read as one line of words.
+    std::string out;
+    for (const char c : Kivxal({"find", "--help"}).out)
+        if (c != ' ' && c != '\n')
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    for (const char* said : {"symbolic links are followed", "a part of the name", "hidden ones", "-P",
+                             "never follow", "last value"})
+        EXPECT_NE(out.find(said), std::string::npos) << said;
+}
+
+// The size command takes whole numbers of bytes only, over the whole range
+// of 64 bits; nothing that strtod would read beside them.
+TEST(KivxalCommandLineTest, SizeTakesWholeNumbersOfSixtyFourBitsOnly) {
+    for (const char* refused : {"1e20", "1.5", "0x10", "-inf", "inf", "-1", "", " 1", "1 ", "+1",
+                                "18446744073709551616", "99999999999999999999"}) {
+        SCOPED_TRACE(refused);
+        const auto result = Kivxal({"size", "--", refused});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  std::string("kivxal: not a whole number of bytes from 0 to 18446744073709551615: ") +
+                      refused + "\ntry 'kivxal --help'\n");
+    }
+    const auto result = Kivxal({"size", "0", "18446744073709551615", "007"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("0  o\n", 0), 0u);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3);
+    EXPECT_NE(result.out.find("\n7  o\n"), std::string::npos);
 }
 
 // After "--" every word is an operand, also one that begins with "-".

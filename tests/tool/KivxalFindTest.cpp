@@ -247,13 +247,31 @@ TEST_F(KivxalFindTest, NothingFoundExitsOne) {
     EXPECT_EQ(result.err, "");
 }
 
+#if defined(_WIN32)
+// The system's message for a path that names nothing, less its final period
+// (in the user's language; Wine's is English).
+std::string MissingReason() {
+    char text[512] = {};
+    const DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      ERROR_PATH_NOT_FOUND, 0, text, sizeof text, nullptr);
+    std::string reason(text, size);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+        reason.pop_back();
+    return reason;
+}
+#else
+std::string MissingReason() {
+    return "No such file or directory";
+}
+#endif
+
+// The reason of a missing DIR is the system's.
 TEST_F(KivxalFindTest, OperandThatIsNoDirectoryExitsTwo) {
     struct Case {
         std::string path;
         std::string reason;
     };
-    std::vector<Case> cases = {{Under("missing"), "No such file or directory"},
-                               {Under("a.h"), "not a directory"}};
+    std::vector<Case> cases = {{Under("missing"), MissingReason()}, {Under("a.h"), "not a directory"}};
     if (_links) cases.push_back({Under("link.h"), "not a directory"});
 #if !defined(_WIN32)
     cases.push_back({Under("dangling.h"), "No such file or directory"});
@@ -323,7 +341,7 @@ std::vector<std::string> RootFiles(const std::string& iPrefix) {
 const struct {
     const char* operand;
     const char* prefix;
-} kRootCases[] = {{"/", "/"}, {"//", "/"}, {"/./", "/./"}};
+} kRootCases[] = {{"/", "/"}, {"//", "//"}, {"/./", "/./"}};  // the operand as given, as find prints it
 #endif
 
 TEST(KivxalFindRootTest, RootSpellingsAreSearchedWithAbsolutePaths) {

@@ -111,7 +111,8 @@ std::vector<std::string> RootFiles(const std::string& iDrive) {
 
 // "C:\" is the root of drive C from a working directory on C, which "C:"
 // alone names: the listing shows the root's files with their sizes, none of
-// the working directory's under a root path that does not exist.
+// the working directory's under a root path that does not exist. The paths
+// begin with the root as given ("C:/" too: no separator is added after one).
 TEST(KivxalWindowsFindTest, ADriveRootListsTheRootNotTheWorkingDirectory) {
     kivtest::TempDir folder;
     ASSERT_TRUE(kivtest::WriteFile(folder / "cwd-only.txt", "here"));
@@ -119,11 +120,14 @@ TEST(KivxalWindowsFindTest, ADriveRootListsTheRootNotTheWorkingDirectory) {
     // A file of the root, where the system lets one be made (Wine does).
     const std::string rootFile = drive + "\\kivxal-root-" + std::to_string(GetCurrentProcessId()) + ".txt";
     const bool madeRootFile = kivtest::WriteFile(rootFile, "root");
-    const std::vector<std::string> expected = RootFiles(drive);
     kivtest::ChildSettings inFolder;
     inFolder.workingDirectory = folder.Path();
     for (const std::string& root : {drive + "\\", drive + "/"}) {
         SCOPED_TRACE(root);
+        std::vector<std::string> expected;
+        for (const std::string& file : RootFiles(drive))
+            expected.push_back(root + file.substr(drive.size() + 1));
+        const std::string shownRootFile = root + rootFile.substr(drive.size() + 1);
         const auto plain = Kivxal({"find", "-d", "0", root}, inFolder);
         EXPECT_EQ(plain.exitCode, 0);
         EXPECT_EQ(Sorted(plain.out), expected);
@@ -135,8 +139,8 @@ TEST(KivxalWindowsFindTest, ADriveRootListsTheRootNotTheWorkingDirectory) {
             paths.push_back(path == std::string::npos ? row : row.substr(path));
             // The root's file with its size, which a path in the wrong
             // folder could not give ("?").
-            if (madeRootFile && paths.back() == rootFile) {
-                EXPECT_EQ(row, "    4  o" + std::string(27, ' ') + rootFile);
+            if (madeRootFile && paths.back() == shownRootFile) {
+                EXPECT_EQ(row, "    4  o" + std::string(27, ' ') + shownRootFile);
             }
         }
         EXPECT_EQ(paths, expected);
