@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using tooltest::Kivxal;
@@ -21,6 +24,26 @@ TEST(KivxalCommandsTest, DevPathParts) {
     EXPECT_EQ(result.out, "u\n");
     result = Kivxal({"devpath", "/home/u/lib/a.c"});
     EXPECT_EQ(result.exitCode, 1);
+}
+
+// When it finds nothing, devpath says why on standard error.
+TEST(KivxalCommandsTest, DevPathSaysWhyItFindsNothing) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"devpath", "/home/u/lib/a.c"}, "/home/u/lib/a.c: no directory ending in .tst"},
+        {{"devpath", "/p.tst/a.c", "-e", "parent"}, "/p.tst/a.c: no directory holding a .tst directory"},
+        {{"devpath", "/home/u/proj.tst/a.c", "-p", "1"}, "MASK 1 selects none of the parts 2, 4, 8"},
+        {{"devpath", "/home/u/proj.tst", "-p", "8"}, "the parts MASK 8 selects are empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto result = Kivxal(c.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
 }
 
 TEST(KivxalCommandsTest, PathTableHasAHeaderAndOneRowPerPath) {
