@@ -7,6 +7,7 @@
 #include "KivXalBinaryFileInformation.h"
 #include "KivXalDebugOptions.h"
 #include "KivXalFile.h"
+#include "KivXalFileWalk.h"
 #include "KivXalGarbageCollector.h"
 #include "KivXalIndexedName.h"
 #include "KivXalMainArgs.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,29 @@ TEST(ReadmeExamples, DirectorySearch) {
     EXPECT_EQ(Text(headers[1]), temp.Path() + separator + "src" + separator + "a.h");
     EXPECT_EQ(all.Size(), 2);
     EXPECT_EQ(all.Locate(headers[1]) > 0, true);
+}
+
+TEST(ReadmeExamples, Walk) {
+    kivtest::TempDir temp;
+    ASSERT_TRUE(kivtest::MakeDirectory(temp / "scans"));
+    ASSERT_TRUE(kivtest::WriteFile(temp / "scans/a.tif", "image"));
+    ASSERT_TRUE(kivtest::WriteFile(temp / "scans/notes.txt", "text"));
+    const KivUnicodeString root = temp.Path().c_str();
+
+    KivXalFileWalk walk;
+    std::vector<std::string> images, unreadable;
+    walk.SetNamePattern("*.tif").SetFilesOnly(true).OnFailure([&](const KivXalFileWalk::Failure& iFailure) {
+        unreadable.push_back(iFailure.Path());  // with iFailure.Error() and iFailure.Text(): why
+    });
+    walk.Run(root, [&](const KivXalFileWalk::Entry& iEntry) {
+        unsigned long long size = 0;
+        if (iEntry.Size(&size) && size > 0) images.push_back(iEntry.Path());  // "root/scans/a.tif", level 1
+        return KivXalFileWalk::Continue;  // or Skip (a folder's subtree), or Stop
+    });
+
+    const std::string separator = KivXalFile::GetOSDirectorySeparator();
+    EXPECT_EQ(images, std::vector<std::string>{temp.Path() + separator + "scans" + separator + "a.tif"});
+    EXPECT_TRUE(unreadable.empty());
 }
 
 TEST(ReadmeExamples, IndexedName) {
