@@ -34,12 +34,24 @@ struct CheckReport {
     int line = 0;
 };
 
-// The line of the source file that a report names; empty when there is none.
-inline std::string SourceLine(const CheckReport& iReport) {
+// The statement of the source file that a report names, from the line where
+// it begins to the line reported: a check written over several lines is
+// reported at its first line by GCC and at a later one by clang. Empty when
+// the file has no such line.
+inline std::string SourceStatement(const CheckReport& iReport) {
     std::ifstream file(iReport.file);
-    std::string line;
-    for (int n = 0; n < iReport.line && std::getline(file, line);) ++n;
-    return file ? line : std::string();
+    std::vector<std::string> lines;
+    for (std::string line; static_cast<int>(lines.size()) < iReport.line && std::getline(file, line);)
+        lines.push_back(line);
+    if (lines.empty() || static_cast<int>(lines.size()) < iReport.line) return std::string();
+    std::size_t first = lines.size() - 1;
+    const auto ends = [](const std::string& iLine) {
+        return !iLine.empty() && (iLine.back() == ';' || iLine.back() == '{' || iLine.back() == '}');
+    };
+    while (first > 0 && !ends(lines[first - 1])) --first;
+    std::string statement;
+    for (std::size_t i = first; i < lines.size(); ++i) statement += lines[i] + "\n";
+    return statement;
 }
 
 // Collects the failed checks reported while it lives.

@@ -475,7 +475,7 @@ TEST(TableDump, ChecksNameTheirSourceAndLine) {
         const CheckReport report = checks.All()[0];
         SCOPED_TRACE(report.expression);
         EXPECT_NE(report.file.find(c.source), std::string::npos) << report.file;
-        EXPECT_NE(SourceLine(report).find("KIV_CHECK("), std::string::npos)
+        EXPECT_NE(SourceStatement(report).find("KIV_CHECK("), std::string::npos)
             << report.file << ":" << report.line;
     }
 }

@@ -273,7 +273,8 @@ TEST(TextRows, ChecksNameTheirSourceAndLine) {
     ASSERT_EQ(checks.All().size(), 1u);
     const CheckReport report = checks.All()[0];
     EXPECT_NE(report.file.find("KivXalTraces"), std::string::npos) << report.file;
-    EXPECT_NE(SourceLine(report).find("KIV_CHECK("), std::string::npos) << report.file << ":" << report.line;
+    EXPECT_NE(SourceStatement(report).find("KIV_CHECK("), std::string::npos)
+        << report.file << ":" << report.line;
 }
 
 }  // namespace
