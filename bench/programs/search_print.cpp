@@ -7,33 +7,13 @@
 //   stream  the streaming form with the filter accepting everything, depth -1
 #include "KivXalFile.h"
 
+#include "BlockOutput.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// Standard output in blocks of 1 MiB.
-class Output {
-public:
-    Output() { _text.reserve(kBlock); }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    ~Output() { Flush(); }
-    void Line(const KivUnicodeString& iPath) {
-        _text.append(iPath.ConvertToChar(), iPath.GetLengthInBytes());
-        _text.push_back('\n');
-        if (_text.size() >= kBlock) Flush();
-    }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 20;
-    void Flush() {
-        std::fwrite(_text.data(), 1, _text.size(), stdout);
-        _text.clear();
-    }
-    std::string _text;
-};
 
 bool AcceptAll(KivUnicodeString, bool) {
     return true;
@@ -50,10 +30,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const KivUnicodeString directory(argv[argc - 1]);
-    Output out;
+    BlockOutput out;
     if (std::strcmp(mode, "stream") == 0) {
         KivXalFile::ForEachFileInDirectory(directory, AcceptAll, -1, [&out](const KivUnicodeString& iPath) {
-            out.Line(iPath);
+            out.Line(iPath.ConvertToChar(), iPath.GetLengthInBytes());
             return true;
         });
         return 0;
@@ -62,6 +42,6 @@ int main(int argc, char** argv) {
         std::strcmp(mode, "text") == 0
             ? KivXalFile::LookIntoDirectoryWithNameOrExtensions(directory, KivXalFile::File, "", -1)
             : KivXalFile::LookIntoDirectoryWithNameOrExtensions(directory, AcceptAll, -1);
-    for (int i = 1; i <= found.Size(); ++i) out.Line(found[i]);
+    for (int i = 1; i <= found.Size(); ++i) out.Line(found[i].ConvertToChar(), found[i].GetLengthInBytes());
     return 0;
 }

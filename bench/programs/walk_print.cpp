@@ -6,35 +6,13 @@
 //   all    every entry, folders included, as find -L DIR -mindepth 1 lists them
 #include "KivXalFileWalk.h"
 
+#include "BlockOutput.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Standard output in blocks of 1 MiB.
-class Output {
-public:
-    Output() { _text.reserve(kBlock); }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    ~Output() { Flush(); }
-    void Line(const char* iPath, std::size_t iLength) {
-        _text.append(iPath, iLength);
-        _text.push_back('\n');
-        if (_text.size() >= kBlock) Flush();
-    }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 20;
-    void Flush() {
-        std::fwrite(_text.data(), 1, _text.size(), stdout);
-        _text.clear();
-    }
-    std::string _text;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     const char* mode = argc == 3 ? argv[1] : "files";
@@ -49,7 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "walk_print: %s: %s\n", iFailure.Path(), iFailure.Text());
         status = 1;
     });
-    Output out;
+    BlockOutput out;
     walk.Run(argv[argc - 1], [&out](const KivXalFileWalk::Entry& iEntry) {
         out.Line(iEntry.Path(), iEntry.PathLength());
         return KivXalFileWalk::Continue;
