@@ -1,5 +1,6 @@
 #include "KivXalFile.h"
 
+#include "KivTestNames.h"
 #include "KivTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
+using kivtest::Names;
+using kivtest::Sep;
+using kivtest::Sorted;
 
 #if defined(_WIN32)
 // Standard output written while the object lives. The library links a C++
@@ -99,16 +102,6 @@ Names ToNames(const KivListValKivUnicodeString& iList) {
     Names names;
     for (int i = 1; i <= iList.Size(); ++i) names.push_back(iList[i].ConvertToChar());
     return names;
-}
-
-Names Sorted(Names iNames) {
-    std::sort(iNames.begin(), iNames.end());
-    return iNames;
-}
-
-// The separator of found paths.
-std::string Sep() {
-    return KivXalFile::GetOSDirectorySeparator();
 }
 
 #if defined(_WIN32)

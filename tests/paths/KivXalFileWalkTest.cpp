@@ -1,5 +1,6 @@
 #include "KivXalFileWalk.h"
 
+#include "KivTestNames.h"
 #include "KivTestSupport.h"
 #include "KivXalFile.h"
 
@@ -31,7 +32,9 @@
 namespace {
 
 using Walk = KivXalFileWalk;
-using Names = std::vector<std::string>;
+using kivtest::Names;
+using kivtest::Sep;
+using kivtest::Sorted;
 
 // What the walk handed of one entry.
 struct Seen {
@@ -92,15 +95,6 @@ Walking Walked(Walk iWalk, const std::string& iTop,
         return iDecide ? iDecide(iEntry) : Walk::Continue;
     });
     return run;
-}
-
-Names Sorted(Names iNames) {
-    std::sort(iNames.begin(), iNames.end());
-    return iNames;
-}
-
-std::string Sep() {
-    return KivXalFile::GetOSDirectorySeparator();
 }
 
 #if defined(_WIN32)
