@@ -1,6 +1,7 @@
 #include "KivXalFile.h"
 
 #include "KivTestSupport.h"
+#include "KivTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(const KivUnicodeString& iText) {
-    return iText.ConvertToChar();
-}
+using kivtest::Text;
 
 KivXalFile At(const std::string& iPath) {
     return KivXalFile(KivUnicodeString(iPath.c_str()));

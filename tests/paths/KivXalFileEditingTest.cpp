@@ -1,5 +1,7 @@
 #include "KivXalFile.h"
 
+#include "KivTestText.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -7,9 +9,7 @@
 
 namespace {
 
-std::string Text(const KivUnicodeString& iText) {
-    return iText.ConvertToChar();
-}
+using kivtest::Text;
 
 std::string Part(const KivXalFile& iFile, int iDesc) {
     return Text(iFile.Get(iDesc));

@@ -2,6 +2,7 @@
 
 #include "KivFileSystem.h"
 #include "KivTestSupport.h"
+#include "KivTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@
 
 namespace {
 
-std::string Text(const KivUnicodeString& iText) {
-    return iText.ConvertToChar();
-}
+using kivtest::Text;
 
 std::string Part(const KivXalFile& iFile, int iDesc) {
     return Text(iFile.Get(iDesc));

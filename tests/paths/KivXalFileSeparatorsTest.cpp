@@ -1,6 +1,7 @@
 #include "KivXalFile.h"
 
 #include "KivFileSystem.h"
+#include "KivTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ namespace {
 const KivUnicodeString kSlash("/");
 const KivUnicodeString kBackslash("\\");
 
-std::string Text(const KivUnicodeString& iText) {
-    return iText.ConvertToChar();
-}
+using kivtest::Text;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "KivFileSystem.h"
 #include "KivPeImage.h"
 #include "KivTestSupport.h"
+#include "KivTestText.h"
 #include "KivXalBinaryFileInformation.h"
 #include "KivXalFile.h"
 
@@ -29,9 +30,7 @@ using kivtest::WriteFile;
 
 using Names = std::vector<std::string>;
 
-std::string Text(const KivUnicodeString& iText) {
-    return iText.ConvertToChar();
-}
+using kivtest::Text;
 
 KivXalFile At(const std::string& iPath) {
     return KivXalFile(KivUnicodeString(iPath.c_str()));

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kAllParts = dpAbove | dpElement | dpBelow;
+
 struct DevPathCase {
     const char* path;
     int element;
@@ -35,28 +37,28 @@ void ExpectSplits(const DevPathCase (&iCases)[N]) {
 TEST(SplitDevPath, WorkedExampleForBothElements) {
     const char* path = "D:\\ws\\app.tst\\src\\ui\\main.cpp";
     const DevPathCase cases[] = {
-        {path, dpTstDir, 2, "D:\\ws"},
-        {path, dpTstDir, 4, "app.tst"},
-        {path, dpTstDir, 8, "src\\ui\\main.cpp"},
-        {path, dpTstDir, 6, "D:\\ws\\app.tst"},
-        {path, dpTstDir, 10, "D:\\ws\\src\\ui\\main.cpp"},
-        {path, dpTstDir, 12, "app.tst\\src\\ui\\main.cpp"},
-        {path, dpTstDir, 14, path},
+        {path, dpTstDir, dpAbove, "D:\\ws"},
+        {path, dpTstDir, dpElement, "app.tst"},
+        {path, dpTstDir, dpBelow, "src\\ui\\main.cpp"},
+        {path, dpTstDir, dpAbove | dpElement, "D:\\ws\\app.tst"},
+        {path, dpTstDir, dpAbove | dpBelow, "D:\\ws\\src\\ui\\main.cpp"},
+        {path, dpTstDir, dpElement | dpBelow, "app.tst\\src\\ui\\main.cpp"},
+        {path, dpTstDir, kAllParts, path},
         {path, dpTstDir, 0, ""},
         {path, dpTstDir, 1, ""},
-        {path, dpTstParent, 2, "D:"},
-        {path, dpTstParent, 4, "ws"},
-        {path, dpTstParent, 8, "app.tst\\src\\ui\\main.cpp"},
-        {path, dpTstParent, 6, "D:\\ws"},
-        {path, dpTstParent, 10, "D:\\app.tst\\src\\ui\\main.cpp"},
-        {path, dpTstParent, 12, "ws\\app.tst\\src\\ui\\main.cpp"},
-        {path, dpTstParent, 14, path},
+        {path, dpTstParent, dpAbove, "D:"},
+        {path, dpTstParent, dpElement, "ws"},
+        {path, dpTstParent, dpBelow, "app.tst\\src\\ui\\main.cpp"},
+        {path, dpTstParent, dpAbove | dpElement, "D:\\ws"},
+        {path, dpTstParent, dpAbove | dpBelow, "D:\\app.tst\\src\\ui\\main.cpp"},
+        {path, dpTstParent, dpElement | dpBelow, "ws\\app.tst\\src\\ui\\main.cpp"},
+        {path, dpTstParent, kAllParts, path},
         {path, dpTstParent, 0, ""},
         {path, dpTstParent, 1, ""},
         // Bit 1 and bits above 8 are ignored.
-        {path, dpTstDir, 15, path},
-        {path, dpTstDir, 3, "D:\\ws"},
-        {path, dpTstParent, 16 | 4, "ws"},
+        {path, dpTstDir, 1 | kAllParts, path},
+        {path, dpTstDir, 1 | dpAbove, "D:\\ws"},
+        {path, dpTstParent, 16 | dpElement, "ws"},
         // The named part bits combine like the numbers.
         {path, dpTstDir, dpAbove | dpElement | dpBelow, path},
     };
@@ -65,36 +67,36 @@ TEST(SplitDevPath, WorkedExampleForBothElements) {
 
 TEST(SplitDevPath, UnixPathsAndTheRoot) {
     const DevPathCase cases[] = {
-        {"/home/u/proj.tst/lib/a.c", dpTstDir, 14, "/home/u/proj.tst/lib/a.c"},
-        {"/home/u/proj.tst/lib/a.c", dpTstDir, 2, "/home/u"},
-        {"/home/u/proj.tst/lib/a.c", dpTstDir, 8, "lib/a.c"},
-        {"/home/u/proj.tst/lib/a.c", dpTstParent, 4, "u"},
-        {"/home/u/proj.tst/lib/a.c", dpTstParent, 2, "/home"},
+        {"/home/u/proj.tst/lib/a.c", dpTstDir, kAllParts, "/home/u/proj.tst/lib/a.c"},
+        {"/home/u/proj.tst/lib/a.c", dpTstDir, dpAbove, "/home/u"},
+        {"/home/u/proj.tst/lib/a.c", dpTstDir, dpBelow, "lib/a.c"},
+        {"/home/u/proj.tst/lib/a.c", dpTstParent, dpElement, "u"},
+        {"/home/u/proj.tst/lib/a.c", dpTstParent, dpAbove, "/home"},
         // The first name after the root is never examined.
-        {"/proj.tst/x", dpTstDir, 14, ""},
-        {"/proj.tst/x", dpTstParent, 14, ""},
-        {"/u/proj.tst/x", dpTstDir, 2, "/u"},
+        {"/proj.tst/x", dpTstDir, kAllParts, ""},
+        {"/proj.tst/x", dpTstParent, kAllParts, ""},
+        {"/u/proj.tst/x", dpTstDir, dpAbove, "/u"},
         // The holder would be the first name after the root: nothing above it.
-        {"/u/proj.tst/x", dpTstParent, 2, ""},
-        {"/u/proj.tst/x", dpTstParent, 4, ""},
-        {"/u/proj.tst/x", dpTstParent, 14, ""},
+        {"/u/proj.tst/x", dpTstParent, dpAbove, ""},
+        {"/u/proj.tst/x", dpTstParent, dpElement, ""},
+        {"/u/proj.tst/x", dpTstParent, kAllParts, ""},
     };
     ExpectSplits(cases);
 }
 
 TEST(SplitDevPath, RelativePathsAndTrailingSeparators) {
     const DevPathCase cases[] = {
-        {"ws\\app.tst\\x", dpTstDir, 14, "ws\\app.tst\\x"},
-        {"ws\\app.tst\\x", dpTstDir, 4, "app.tst"},
-        {"ws\\app.tst\\x", dpTstParent, 14, ""},
-        {"ws/app.tst/x", dpTstDir, 12, "app.tst/x"},
-        {"D:\\ws\\app.tst", dpTstDir, 14, "D:\\ws\\app.tst"},
-        {"D:\\ws\\app.tst", dpTstDir, 8, ""},
-        {"D:\\ws\\app.tst", dpTstDir, 2, "D:\\ws"},
-        {"D:\\ws\\app.tst\\", dpTstDir, 14, "D:\\ws\\app.tst"},
-        {"D:\\ws\\app.tst\\", dpTstDir, 8, ""},
-        {"D:\\ws\\app.tst\\", dpTstDir, 2, "D:\\ws"},
-        {"D:\\ws\\app.tst\\", dpTstParent, 12, "ws\\app.tst"},
+        {"ws\\app.tst\\x", dpTstDir, kAllParts, "ws\\app.tst\\x"},
+        {"ws\\app.tst\\x", dpTstDir, dpElement, "app.tst"},
+        {"ws\\app.tst\\x", dpTstParent, kAllParts, ""},
+        {"ws/app.tst/x", dpTstDir, dpElement | dpBelow, "app.tst/x"},
+        {"D:\\ws\\app.tst", dpTstDir, kAllParts, "D:\\ws\\app.tst"},
+        {"D:\\ws\\app.tst", dpTstDir, dpBelow, ""},
+        {"D:\\ws\\app.tst", dpTstDir, dpAbove, "D:\\ws"},
+        {"D:\\ws\\app.tst\\", dpTstDir, kAllParts, "D:\\ws\\app.tst"},
+        {"D:\\ws\\app.tst\\", dpTstDir, dpBelow, ""},
+        {"D:\\ws\\app.tst\\", dpTstDir, dpAbove, "D:\\ws"},
+        {"D:\\ws\\app.tst\\", dpTstParent, dpElement | dpBelow, "ws\\app.tst"},
     };
     ExpectSplits(cases);
 }
@@ -102,23 +104,23 @@ TEST(SplitDevPath, RelativePathsAndTrailingSeparators) {
 TEST(SplitDevPath, WhichComponentIsTheElement) {
     const DevPathCase cases[] = {
         // The one nearest to the end wins.
-        {"D:\\a.tst\\b.tst\\c", dpTstDir, 4, "b.tst"},
-        {"D:\\a.tst\\b.tst\\c", dpTstDir, 2, "D:\\a.tst"},
-        {"D:\\a.tst\\b.tst\\c", dpTstParent, 4, "a.tst"},
-        {"D:\\ws\\APP.TST\\x", dpTstDir, 4, "APP.TST"},
-        {"D:\\ws\\.tst\\x", dpTstDir, 4, ".tst"},
-        {"D:\\ws\\tst\\x", dpTstDir, 14, ""},
-        {"D:\\ws\\app.tstx\\x", dpTstDir, 14, ""},
+        {"D:\\a.tst\\b.tst\\c", dpTstDir, dpElement, "b.tst"},
+        {"D:\\a.tst\\b.tst\\c", dpTstDir, dpAbove, "D:\\a.tst"},
+        {"D:\\a.tst\\b.tst\\c", dpTstParent, dpElement, "a.tst"},
+        {"D:\\ws\\APP.TST\\x", dpTstDir, dpElement, "APP.TST"},
+        {"D:\\ws\\.tst\\x", dpTstDir, dpElement, ".tst"},
+        {"D:\\ws\\tst\\x", dpTstDir, kAllParts, ""},
+        {"D:\\ws\\app.tstx\\x", dpTstDir, kAllParts, ""},
         // The last component counts too, even when it is the file's name.
-        {"D:\\ws\\x\\app.tst", dpTstDir, 12, "app.tst"},
+        {"D:\\ws\\x\\app.tst", dpTstDir, dpElement | dpBelow, "app.tst"},
         {"D:\\ws\\app.tst\\x", 2, 14, ""},
         {"D:\\ws\\app.tst\\x", -1, 14, ""},
-        {"", dpTstDir, 14, ""},
-        {"app.tst", dpTstDir, 14, ""},
+        {"", dpTstDir, kAllParts, ""},
+        {"app.tst", dpTstDir, kAllParts, ""},
         // The second component is examined, the first is not.
-        {"D:\\app.tst", dpTstDir, 14, "D:\\app.tst"},
-        {"D:\\app.tst", dpTstParent, 14, ""},
-        {"app.tst\\x", dpTstDir, 14, ""},
+        {"D:\\app.tst", dpTstDir, kAllParts, "D:\\app.tst"},
+        {"D:\\app.tst", dpTstParent, kAllParts, ""},
+        {"app.tst\\x", dpTstDir, kAllParts, ""},
     };
     ExpectSplits(cases);
 }
@@ -133,16 +135,16 @@ TEST(SplitDevPath, MixedPathsAreWalkedAtTheOsSeparator) {
         const char* atSlash;
         const char* atBackslash;
     } cases[] = {
-        {"a\\b/app.tst/y", dpTstDir, 2, "a\\b", ""},
-        {"a\\b/app.tst/y", dpTstDir, 14, "a\\b/app.tst/y", ""},
-        {"a\\b/app.tst/y", dpTstParent, 4, "", ""},
-        {"D:\\ws/app.tst\\x", dpTstDir, 4, "", "ws/app.tst"},
-        {"D:\\ws/app.tst\\x", dpTstDir, 2, "", "D:"},
-        {"D:\\ws/app.tst\\x", dpTstDir, 8, "", "x"},
-        {"D:\\ws/app.tst\\x", dpTstDir, 14, "", "D:\\ws/app.tst\\x"},
-        {"D:\\w\\s/app.tst\\x", dpTstParent, 4, "", "w"},
-        {"/u/p\\q.tst/r.tst\\x", dpTstDir, 4, "p\\q.tst", "q.tst/r.tst"},
-        {"/u/p\\q.tst/r.tst\\x", dpTstDir, 8, "r.tst\\x", "x"},
+        {"a\\b/app.tst/y", dpTstDir, dpAbove, "a\\b", ""},
+        {"a\\b/app.tst/y", dpTstDir, kAllParts, "a\\b/app.tst/y", ""},
+        {"a\\b/app.tst/y", dpTstParent, dpElement, "", ""},
+        {"D:\\ws/app.tst\\x", dpTstDir, dpElement, "", "ws/app.tst"},
+        {"D:\\ws/app.tst\\x", dpTstDir, dpAbove, "", "D:"},
+        {"D:\\ws/app.tst\\x", dpTstDir, dpBelow, "", "x"},
+        {"D:\\ws/app.tst\\x", dpTstDir, kAllParts, "", "D:\\ws/app.tst\\x"},
+        {"D:\\w\\s/app.tst\\x", dpTstParent, dpElement, "", "w"},
+        {"/u/p\\q.tst/r.tst\\x", dpTstDir, dpElement, "p\\q.tst", "q.tst/r.tst"},
+        {"/u/p\\q.tst/r.tst\\x", dpTstDir, dpBelow, "r.tst\\x", "x"},
     };
     const bool atBackslash = std::string(KivXalFile::GetOSDirectorySeparator()) == "\\";
     for (const auto& c : cases) {

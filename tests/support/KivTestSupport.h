@@ -1,6 +1,7 @@
 // Helpers shared by the test programs: a temporary folder that cleans up after
-// itself, reading and writing whole files, and running a child process with a
-// chosen environment. Each operating system has its own implementation.
+// itself, reading and writing whole files, running a child process with a
+// chosen environment and catching standard output. Each operating system has
+// its own implementation.
 #ifndef KivTestSupport_h
 #define KivTestSupport_h
 

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,18 @@ constexpr const char* kNoSecondFileSystem = "/tmp and /dev/shm are not on differ
 inline bool RunningUnderWine() {
     return false;
 }
+
+// Standard output written while the object lives.
+class CoutCapture {
+public:
+    CoutCapture() : _previous(std::cout.rdbuf(_text.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(_previous); }
+    std::string Text() const { return _text.str(); }
+
+private:
+    std::ostringstream _text;
+    std::streambuf* _previous;
+};
 
 }  // namespace kivtest
 

@@ -5,8 +5,13 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
@@ -369,6 +374,51 @@ inline std::string SelfFolder() {
     const auto at = self.find_last_of("\\/");
     return at == std::string::npos ? std::string(".") : self.substr(0, at);
 }
+
+// Standard output written while the object lives. The library links a C++
+// runtime of its own, whose std::cout is not this program's: what both
+// write is caught at the C runtime's descriptor 1, which they share.
+class CoutCapture {
+public:
+    CoutCapture() {
+        wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+        if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"out", 0, name) == 0) return;
+        _name = name;
+        std::cout.flush();
+        std::fflush(stdout);
+        _file = _wopen(name, _O_RDWR | _O_BINARY | _O_TRUNC);
+        _saved = _dup(1);
+        if (_file >= 0 && _saved >= 0) _dup2(_file, 1);
+    }
+    CoutCapture(const CoutCapture&) = delete;
+    CoutCapture& operator=(const CoutCapture&) = delete;
+    ~CoutCapture() {
+        Flush();
+        if (_saved >= 0) {
+            _dup2(_saved, 1);
+            _close(_saved);
+        }
+        if (_file >= 0) _close(_file);
+        if (!_name.empty()) DeleteFileW(_name.c_str());
+    }
+    std::string Text() const {
+        Flush();
+        std::string text;
+        char buffer[4096];
+        _lseek(_file, 0, SEEK_SET);
+        for (int got; (got = _read(_file, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+        return text;
+    }
+
+private:
+    static void Flush() {
+        std::cout.flush();
+        std::fflush(stdout);
+    }
+    std::wstring _name;
+    int _file = -1;
+    int _saved = -1;
+};
 
 }  // namespace kivtest
 
