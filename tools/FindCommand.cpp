@@ -100,19 +100,10 @@ int CheckDirectory(const KivUnicodeString& iDirectory) {
     return ExitUsage;
 }
 
-bool EndsWithNoCase(const char* iName, std::size_t iSize, const char* iEnd) {
-    const std::size_t endSize = std::char_traits<char>::length(iEnd);
-    if (iSize < endSize) return false;
-    const char* tail = iName + iSize - endSize;
-    for (std::size_t i = 0; i < endSize; ++i)
-        if ((tail[i] | 0x20) != iEnd[i]) return false;
-    return true;
-}
-
 // Only .exe and .dll files can be executables; the others need no look.
 const char* BinaryKind(const KivXalFileWalk::Entry& iFile) {
-    if (!EndsWithNoCase(iFile.Name(), iFile.NameLength(), ".exe") &&
-        !EndsWithNoCase(iFile.Name(), iFile.NameLength(), ".dll"))
+    if (!EndsWithIgnoringCase(iFile.Name(), iFile.NameLength(), ".exe") &&
+        !EndsWithIgnoringCase(iFile.Name(), iFile.NameLength(), ".dll"))
         return "";
     KivXalBinaryFileInformation information(KivUnicodeString(iFile.Path(), iFile.PathLength()));
     if (information.IsBinary64bit()) return "64-bit Windows executable";
@@ -211,7 +202,10 @@ public:
 
 private:
     bool Write(const KivXalFileWalk::Entry& iFile) {
-        if (!_long) return Count() && _out.Write(iFile.Path(), iFile.PathLength()) && _out.Put(_end);
+        if (!_long) {
+            Count();
+            return _out.Write(iFile.Path(), iFile.PathLength()) && _out.Put(_end);
+        }
         const std::string* row = _row.Of(iFile);
         if (row == nullptr) {
             const KivUnicodeString path(iFile.Path(), iFile.PathLength());
@@ -219,12 +213,12 @@ private:
             Report(path, reason.empty() ? "size cannot be read" : reason);
             return true;
         }
-        return Count() && _out.Write(row->data(), row->size());
+        Count();
+        return _out.Write(row->data(), row->size());
     }
-    bool Count() {
+    void Count() {
         ++_found;
         _count.Add();
-        return true;
     }
     void Report(const KivUnicodeString& iPath, const std::string& iReason) {
         _errors = true;

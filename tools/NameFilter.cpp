@@ -14,6 +14,11 @@ bool SameNoCase(char iLeft, char iRight) {
 
 }  // namespace
 
+bool EndsWithIgnoringCase(const char* iName, std::size_t iSize, const std::string& iEnd) {
+    return iSize >= iEnd.size() &&
+           std::equal(iEnd.begin(), iEnd.end(), iName + iSize - iEnd.size(), SameNoCase);
+}
+
 void NameFilter::SetText(std::string iText, bool iIgnoreCase) {
     _byText = true;
     _ignoreCase = iIgnoreCase;
@@ -37,7 +42,6 @@ bool NameFilter::HoldsText(const char* iName, std::size_t iSize) const {
 
 bool NameFilter::HasExtension(const char* iName, std::size_t iSize) const {
     return std::any_of(_extensions.begin(), _extensions.end(), [iName, iSize](const std::string& iExtension) {
-        return iSize >= iExtension.size() && std::equal(iExtension.begin(), iExtension.end(),
-                                                        iName + iSize - iExtension.size(), SameNoCase);
+        return EndsWithIgnoringCase(iName, iSize, iExtension);
     });
 }

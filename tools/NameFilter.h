@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// iName ends with iEnd, ASCII letters of either case matching:
+//   ("scan.TIF", ".tif") => true; ("a.tiff", ".tif") => false
+bool EndsWithIgnoringCase(const char* iName, std::size_t iSize, const std::string& iEnd);
+
 class NameFilter {
 public:
     void SetText(std::string iText, bool iIgnoreCase);
