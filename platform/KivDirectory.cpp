@@ -1,6 +1,7 @@
 // The parts of the directory services that are the same on every system.
 #include "KivDirectory.h"
 
+#include "internal/KivDirectoryReading.h"
 #include "internal/KivEntryKindOfMode.h"
 #include "internal/KivNextEntry.h"
 
@@ -22,6 +23,10 @@ bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* o
     if (!entry.followed || oIdentity == nullptr) return false;
     *oIdentity = entry.target;
     return true;
+}
+
+KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
+    return KivReadWholeDirectory(iPath, iLength, KivLinks::Followed, oEntries);
 }
 
 KivEntryKind KivEntryKindOfMode(mode_t iMode) {

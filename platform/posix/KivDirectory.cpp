@@ -245,10 +245,6 @@ KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
     return KivEntryKindOfMode(status.st_mode);
 }
 
-KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
-    return KivReadWholeDirectory(iPath, iLength, KivLinks::Followed, oEntries);
-}
-
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLinks iLinks,
                                    KivDirectoryEntries* oEntries) {
     if (oEntries == nullptr || !IsSystemPath(iPath, iLength)) {

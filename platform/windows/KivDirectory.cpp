@@ -285,10 +285,6 @@ KivEntryKind KivEntryKindOfPath(const KivUnicodeString& iPath) {
     return FileOnDisk(handle, &info) ? KindOfAttributes(info.dwFileAttributes) : KivEntryOther;
 }
 
-KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
-    return KivReadWholeDirectory(iPath, iLength, KivLinks::Followed, oEntries);
-}
-
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLinks iLinks,
                                    KivDirectoryEntries* oEntries) {
     if (oEntries == nullptr) {
