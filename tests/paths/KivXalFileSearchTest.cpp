@@ -85,20 +85,7 @@ Names Listed(const std::string& iDirectory) {
 
 // What `find -L DIR -type f` lists, in its order.
 Names Find(const std::string& iDirectory) {
-    Names names;
-    FILE* pipe = ::popen(("find -L '" + iDirectory + "' -type f 2>/dev/null").c_str(), "r");
-    if (!pipe) return names;
-    std::string line;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        names.push_back(line);
-        line.clear();
-    }
-    ::pclose(pipe);
-    return names;
+    return kivtest::FindLists("-L '" + iDirectory + "' -type f");
 }
 #endif
 

@@ -102,23 +102,9 @@ constexpr int kLoopError = ERROR_CANT_RESOLVE_FILENAME;
 #else
 constexpr int kLoopError = ELOOP;
 
-// What `find -L DIR -mindepth 1 ARGS -print0` lists, in its order.
+// What `find -L DIR -mindepth 1 ARGS` lists, in its order.
 Names Find(const std::string& iDirectory, const std::string& iArguments = "") {
-    Names names;
-    FILE* pipe = ::popen(
-        ("find -L '" + iDirectory + "' -mindepth 1 " + iArguments + " -print0 2>/dev/null").c_str(), "r");
-    if (!pipe) return names;
-    std::string name;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) {
-        if (c != '\0') {
-            name += static_cast<char>(c);
-            continue;
-        }
-        names.push_back(name);
-        name.clear();
-    }
-    ::pclose(pipe);
-    return names;
+    return kivtest::FindLists("-L '" + iDirectory + "' -mindepth 1 " + iArguments);
 }
 
 // Runs iBody in a child process killed after iSeconds; true when it
@@ -337,12 +323,8 @@ TEST_F(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
     Link("a", "d/e/to-a");
     Walk walk;
     walk.SetFollowLinks(false).SetFilesOnly(true);
-    Names found;
-    FILE* pipe = ::popen(("find -P '" + Root() + "' -mindepth 1 -type f").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe)) found.emplace_back(line, std::strlen(line) - 1);
-    ::pclose(pipe);
+    const Names found = kivtest::FindLists("-P '" + Root() + "' -mindepth 1 -type f");
+    ASSERT_FALSE(found.empty());
     EXPECT_EQ(Sorted(Walked(walk, Root()).Paths()), Sorted(found));
 }
 #endif

@@ -5,6 +5,7 @@
 #include "KivXalFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,26 @@ inline Names Sorted(Names iNames) {
 inline std::string Sep() {
     return KivXalFile::GetOSDirectorySeparator();
 }
+
+#if !defined(_WIN32)
+// What `find ARGUMENTS -print0` lists, in its order (names may hold line ends).
+inline Names FindLists(const std::string& iArguments) {
+    Names names;
+    FILE* pipe = ::popen(("find " + iArguments + " -print0 2>/dev/null").c_str(), "r");
+    if (!pipe) return names;
+    std::string name;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c != '\0') {
+            name += static_cast<char>(c);
+            continue;
+        }
+        names.push_back(name);
+        name.clear();
+    }
+    ::pclose(pipe);
+    return names;
+}
+#endif
 
 }  // namespace kivtest
 
