@@ -18,6 +18,20 @@
 ///   tool -q z                  => q (undeclared, now registered) "z"
 ///   tool -vq                   => "vq" registered and given: q is no flag
 ///   tool -vo x                 => Run() false: only flags form a group
+///
+/// RunStrict parses the same declarations as a tool's strict command line:
+/// "-name", "--name" and "--name=value" name the option "name", an option
+/// with n > 0 values takes the next n words whatever they begin with, "--"
+/// ends the options, and anything else malformed is refused with a message.
+/// With o declared AddArg("o", 1, "FILE", ""), e AddRepeatedArg("e", 1) and v
+/// AddArg("v", 0):
+///   tool -o a -o b in     => o "b" (the last), unclassified "in"
+///   tool --o=a -e x -e -y => o "a", e "x" "-y", 2 occurrences of e
+///   tool -v -- -o         => v given, unclassified "-o"
+///   tool -q               => false, "unknown option -q"
+///   tool in -o            => false, "-o needs FILE"
+///   tool -vo a            => false, "-vo: -o takes a value and cannot be grouped"
+///   tool --v=1            => false, "--v=1: -v takes no value"
 #ifndef KivXalMainArgs_h
 #define KivXalMainArgs_h
 
@@ -59,6 +73,12 @@ public:
                 const KivUnicodeString& iExtra2);
     /// AddArg with two empty extra texts.
     void AddArg(const KivUnicodeString& iName, int iNbValues);
+    /// Declares an argument that may be given several times, each occurrence
+    /// adding its values (iNbValues as for AddArg; with 1 each occurrence
+    /// takes one value) where a plain argument given again keeps its first
+    /// value (Run) or its last (RunStrict):
+    ///   AddRepeatedArg("e", 1); tool -e a -e b => e "a" "b"
+    void AddRepeatedArg(const KivUnicodeString& iName, int iNbValues);
     /// Keeps iArgv (entry 0 is the program) without copying it: it must stay
     /// valid while a query may parse. Clears earlier results; false when null.
     bool InitializeArgs(int iArgc, char** iArgv);
@@ -66,12 +86,25 @@ public:
     /// Parses once; answers the cached outcome until the results are cleared.
     /// False for a malformed vector (or none); nothing is printed.
     bool Run();
+    /// Parses the vector strictly, from its start again (see the file's
+    /// notes): false with the reason in oError (empty on success) for an
+    /// unknown option, a missing value, a value given to a flag or a group
+    /// holding an option with values; the queries then answer false. A
+    /// missing value is named by the declaration's iExtra1 when it has one.
+    /// An option of n > 0 values takes n words per occurrence, one of -1 (or
+    /// any negative number) the words up to the next option word.
+    bool RunStrict(KivUnicodeString& oError);
     /// True when iName was given (false after a failed parse); oNbValues
     /// receives its number of values.
     bool IsArgSet(KivUnicodeString iName, int& oNbValues);
     /// True when iName was given with values; they are appended to oValues
-    /// (left untouched otherwise).
+    /// (left untouched otherwise). A repeated argument gives the values of
+    /// every occurrence, in command-line order.
     bool GetArgValues(KivUnicodeString iName, KivListValKivUnicodeString& oValues);
+    /// How many times iName was given (a flag given as -v -v counts 2); 0 when
+    /// it was not, or the parse failed:
+    ///   AddRepeatedArg("v", 0); tool -v -vv => GetNbArgOccurrences("v") 3
+    int GetNbArgOccurrences(KivUnicodeString iName);
     /// True when parsing succeeded; oUnclassified is replaced by the tokens of no argument.
     bool GetUnclassifiedArgs(KivListValKivUnicodeString& oUnclassified);
 
@@ -111,10 +144,12 @@ private:
     char** _argv;
     unsigned int _status;
 
-    // Index of the first entry of each name in _argNames.
+    // Index of the first entry of each name in _argNames; negative for a
+    // name declared by AddRepeatedArg.
     std::unordered_map<KivUnicodeString, int> _nameIndex;
-    // Per argument (0-based), how many values of earlier arguments precede its
-    // own in _values; filled when a parse lays out its values.
+    // Two per argument (0-based k at 2k and 2k + 1): how many values of
+    // earlier arguments precede its own in _values, and how many times it
+    // was given; filled when a parse lays out its values.
     std::vector<int> _valueStarts;
 };
 
