@@ -79,6 +79,9 @@ public:
     /// value (Run) or its last (RunStrict):
     ///   AddRepeatedArg("e", 1); tool -e a -e b => e "a" "b"
     void AddRepeatedArg(const KivUnicodeString& iName, int iNbValues);
+    /// AddRepeatedArg keeping iExtra1 and iExtra2 as AddArg does.
+    void AddRepeatedArg(const KivUnicodeString& iName, int iNbValues, const KivUnicodeString& iExtra1,
+                        const KivUnicodeString& iExtra2);
     /// Keeps iArgv (entry 0 is the program) without copying it: it must stay
     /// valid while a query may parse. Clears earlier results; false when null.
     bool InitializeArgs(int iArgc, char** iArgv);

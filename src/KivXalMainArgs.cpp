@@ -36,9 +36,9 @@ struct KivXalMainArgs::ParseState {
     KivUnicodeString invalidStart2;
     int current = 0;
     bool currentRepeated = false;
-    int inOccurrence = 0;                         // values of the current one's occurrence
+    int inOccurrence = 0;                           // values of the current one's occurrence
     std::vector<std::vector<ValueAt>> valuesByArg;  // [index - 1]
-    std::vector<int> occurrences;                 // [index - 1]
+    std::vector<int> occurrences;                   // [index - 1]
 
     // A name token met: iIndex is given once more and becomes current.
     void Occur(int iIndex);
@@ -106,7 +106,12 @@ void KivXalMainArgs::AddArg(const KivUnicodeString& iName, int iNbValues) {
 }
 
 void KivXalMainArgs::AddRepeatedArg(const KivUnicodeString& iName, int iNbValues) {
-    AddArg(iName, iNbValues);
+    AddRepeatedArg(iName, iNbValues, KivUnicodeString(), KivUnicodeString());
+}
+
+void KivXalMainArgs::AddRepeatedArg(const KivUnicodeString& iName, int iNbValues,
+                                    const KivUnicodeString& iExtra1, const KivUnicodeString& iExtra2) {
+    AddArg(iName, iNbValues, iExtra1, iExtra2);
     auto found = _nameIndex.find(iName);
     if (found->second == _argNames.Size()) found->second = -found->second;
 }
@@ -213,7 +218,8 @@ bool KivXalMainArgs::ParseState::StrictOption(int iPosition, int& oPending, KivU
     }
     const int rule = args._argNbValues[k];
     if (equals && rule == 0) {
-        oError = KivUnicodeString(token) + KivUnicodeString(": -") + nameText + KivUnicodeString(" takes no value");
+        oError = KivUnicodeString(token) + KivUnicodeString(": -") + nameText +
+                 KivUnicodeString(" takes no value");
         return false;
     }
     Occur(k);
@@ -370,7 +376,8 @@ void KivXalMainArgs::LayOutValues(const ParseState& iState) {
     _values.RemoveAll();
     _values.Reserve(total);
     for (const std::vector<ValueAt>& values : iState.valuesByArg) {
-        for (const ValueAt& value : values) _values.Append(KivUnicodeString(_argv[value.position] + value.offset));
+        for (const ValueAt& value : values)
+            _values.Append(KivUnicodeString(_argv[value.position] + value.offset));
     }
 }
 

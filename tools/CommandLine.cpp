@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 struct CommandSpec {
     const char* name;
@@ -20,10 +19,11 @@ struct CommandSpec {
 namespace {
 
 struct OptionSpec {
-    const char* name;      // as the parser knows it: "n", "-help" for --help
+    const char* name;      // as the parser knows it: "n", "help" for --help
     const char* value;     // the value's name in the usage; null for a flag
     const char* commands;  // the commands that take it, each between spaces; null: every command
     const char* help;
+    bool repeated;  // each occurrence adds its value; else the last holds
 };
 
 const CommandSpec kCommands[] = {
@@ -39,38 +39,49 @@ const CommandSpec kCommands[] = {
 
 // One name may stand for different options of different commands (-e).
 const OptionSpec kOptions[] = {
-    {"n", "TEXT", " find ", "keep the files whose name holds TEXT anywhere in it (a part of the name)"},
-    {"i", nullptr, " find ", "-n ignores the case of ASCII letters"},
+    {"n", "TEXT", " find ", "keep the files whose name holds TEXT anywhere in it (a part of the name)",
+     false},
+    {"i", nullptr, " find ", "-n ignores the case of ASCII letters", false},
     {"g", "GLOB", " find ",
      "keep the files whose name matches GLOB, where * is any run of characters and ? one character "
-     "(quote it from the shell); ASCII case is ignored on Windows only"},
+     "(quote it from the shell); ASCII case is ignored on Windows only",
+     false},
     {"e", "EXT", " find ",
      "keep the files whose name ends with .EXT, ASCII case ignored; given several times, with any of "
-     "them"},
+     "them",
+     true},
     {"d", "LEVELS", " find ",
      "go down at most LEVELS levels below DIR, each subdirectory one level (0: DIR's own files; "
-     "default: no limit)"},
-    {"P", nullptr, " find ", "never follow symbolic links: a link is neither entered nor listed"},
+     "default: no limit)",
+     false},
+    {"j", "THREADS", " find ",
+     "read directories on at most THREADS threads (1: the calling thread alone; default: as many as "
+     "the walk finds of use)",
+     false},
+    {"P", nullptr, " find ", "never follow symbolic links: a link is neither entered nor listed", false},
     {"l", nullptr, " find ",
      "one row per file: size, kind, path. Sizes are in octets: o, Ko, Mo, Go, each unit 1024 of the one "
      "before, the next unit from 10 of it on (10239 o, then 10 Ko). The kind of .exe and .dll files is "
      "\"32-bit Windows executable\" or \"64-bit Windows executable\", empty otherwise. Control characters "
      "in paths are shown escaped (\\n, \\t, \\x1b), and so is a backslash where it is no separator "
-     "(\\\\)"},
-    {"0", nullptr, " find ", "end each path (or row) with a NUL byte instead of a line end, for xargs -0"},
+     "(\\\\)",
+     false},
+    {"0", nullptr, " find ", "end each path (or row) with a NUL byte instead of a line end, for xargs -0",
+     false},
     {"e", "tst|parent", " devpath ",
-     "the element the parts stand around: the .tst directory (default) or its parent"},
+     "the element the parts stand around: the .tst directory (default) or its parent", false},
     {"p", "MASK", " devpath ",
-     "the parts to print, added up: 2 above the element, 4 the element, 8 below it (default 14)"},
-    {"h", nullptr, nullptr, "this text, also --help; after a command, that command's usage"},
-    {"-help", nullptr, nullptr, nullptr},
-    {"-version", nullptr, nullptr, "the program's name and version"},
+     "the parts to print, added up: 2 above the element, 4 the element, 8 below it (default 14)", false},
+    {"h", nullptr, nullptr, "this text, also --help; after a command, that command's usage", false},
+    {"help", nullptr, nullptr, nullptr, false},
+    {"version", nullptr, nullptr, "the program's name and version", false},
 };
 
 const char kClosing[] =
     "Options may come before or after operands; -- ends them, so that an operand\n"
-    "may begin with -. An option given twice takes its last value (-e of find\n"
-    "keeps them all).\n"
+    "may begin with -. An option's value is the next word, even one that begins\n"
+    "with -. An option given twice takes its last value (-e of find keeps them\n"
+    "all).\n"
     "exit: 0 done, 1 nothing found or an error during the run (unreadable\n"
     "      directory, unreadable size, write error), 2 usage error or a DIR\n"
     "      that cannot be searched.\n";
@@ -83,12 +94,6 @@ constexpr std::size_t kLineWidth = 80;
 bool Refuse(const std::string& iMessage) {
     UsageError(iMessage);
     return false;
-}
-
-const OptionSpec* FindOption(const char* iName) {
-    for (const OptionSpec& option : kOptions)
-        if (std::strcmp(option.name, iName) == 0) return &option;
-    return nullptr;
 }
 
 const CommandSpec* FindCommand(const KivUnicodeString& iName) {
@@ -111,7 +116,7 @@ const OptionSpec* OptionOf(const CommandSpec& iCommand, const std::string& iName
 }
 
 std::string OptionText(const OptionSpec& iOption) {
-    std::string text = std::string("-") + iOption.name;
+    std::string text = std::string(iOption.name[1] ? "--" : "-") + iOption.name;
     if (iOption.value) text += std::string(" ") + iOption.value;
     return text;
 }
@@ -188,95 +193,60 @@ std::string OperandName(const CommandSpec& iCommand) {
     return dots == std::string::npos ? name : name.substr(0, dots);
 }
 
-// The first "--" ends the options; -1 when there is none.
-int EndOfOptions(int iArgc, char** iArgv) {
-    for (int i = 1; i < iArgc; ++i)
-        if (std::strcmp(iArgv[i], "--") == 0) return i;
-    return -1;
-}
-
-const OptionSpec* FindLetter(char iLetter) {
-    for (const OptionSpec& option : kOptions)
-        if (option.name[0] == iLetter && option.name[1] == '\0') return &option;
-    return nullptr;
-}
-
-bool IsFlag(char iLetter) {
-    const OptionSpec* option = FindLetter(iLetter);
-    return option && option->value == nullptr;
-}
-
-// A name token is one option, or a group of flags.
-bool CheckToken(const char* iToken) {
-    if (FindOption(iToken + 1)) return true;
-    bool grouped = iToken[1] != '\0';
-    for (const char* letter = iToken + 1; *letter && grouped; ++letter) grouped = IsFlag(*letter);
-    if (grouped) return true;
-    for (const char* letter = iToken + 1; *letter && iToken[1] != '\0'; ++letter) {
-        if (FindLetter(*letter) && !IsFlag(*letter))
-            return Refuse(std::string(iToken) + ": -" + *letter + " takes a value and cannot be grouped");
+// Declares the options iCommand takes first, then every other, so that a
+// name that two commands use (-e) takes iCommand's value and its name in
+// the messages. Null: the table's order.
+void Declare(KivXalMainArgs& ioArgs, const CommandSpec* iCommand) {
+    for (const bool own : {true, false}) {
+        for (const OptionSpec& option : kOptions) {
+            if (iCommand && own != Takes(*iCommand, option)) continue;
+            const KivUnicodeString value(option.value ? option.value : "");
+            if (option.repeated)
+                ioArgs.AddRepeatedArg(option.name, option.value ? 1 : 0, value, KivUnicodeString());
+            else
+                ioArgs.AddArg(option.name, option.value ? 1 : 0, value, KivUnicodeString());
+        }
+        if (!iCommand) return;
     }
-    return Refuse(std::string("unknown option ") + iToken);
 }
 
-// Every option word before iEnd is known (checked before any value is taken,
-// so that a mistyped option is named as such).
-bool CheckTokens(int iEnd, char** iArgv) {
-    for (int i = 1; i < iEnd; ++i)
-        if (iArgv[i][0] == '-' && !CheckToken(iArgv[i])) return false;
-    return true;
+// The command the line names: its first operand. Only the last word can
+// lack its value, so the line without it still shows the command when the
+// whole line is refused.
+const CommandSpec* CommandOf(int iArgc, char** iArgv) {
+    for (const int argc : {iArgc, iArgc - 1}) {
+        KivXalMainArgs args;
+        Declare(args, nullptr);
+        args.InitializeArgs(argc, iArgv);
+        KivUnicodeString error;
+        KivListValKivUnicodeString words;
+        if (args.RunStrict(error) && args.GetUnclassifiedArgs(words))
+            return words.Size() == 0 ? nullptr : FindCommand(words[1]);
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 bool CommandLine::Parse(int iArgc, char** iArgv) {
-    const int end = EndOfOptions(iArgc, iArgv);
-    const int optionsEnd = end < 0 ? iArgc : end;
-    if (!CheckTokens(optionsEnd, iArgv)) return false;
-    std::vector<KivUnicodeString> words;
-    if (!ReadWords(optionsEnd, iArgv, words)) return false;
-    for (int i = optionsEnd + 1; i < iArgc; ++i) words.emplace_back(iArgv[i]);
-    if (!words.empty()) {
-        _command = FindCommand(words[0]);
-        if (_command == nullptr) return Refuse(std::string("unknown command ") + words[0].ConvertToChar());
+    Declare(_args, CommandOf(iArgc, iArgv));
+    _args.InitializeArgs(iArgc, iArgv);
+    KivUnicodeString error;
+    KivListValKivUnicodeString words;
+    if (!_args.RunStrict(error) || !_args.GetUnclassifiedArgs(words)) return Refuse(error.ConvertToChar());
+    if (words.Size() > 0) {
+        _command = FindCommand(words[1]);
+        if (_command == nullptr) return Refuse(std::string("unknown command ") + words[1].ConvertToChar());
     }
-    for (std::size_t i = 1; i < words.size(); ++i) _operands.Append(words[i]);
+    for (int i = 2; i <= words.Size(); ++i) _operands.Append(words[i]);
     return WantsHelp() || WantsVersion() || CheckCommand();
-}
-
-// Sorts the words before iEnd into options, with their values, and the others.
-bool CommandLine::ReadWords(int iEnd, char** iArgv, std::vector<KivUnicodeString>& oWords) {
-    for (int i = 1; i < iEnd; ++i) {
-        const char* word = iArgv[i];
-        if (word[0] != '-') {
-            oWords.emplace_back(word);
-            continue;
-        }
-        const OptionSpec* option = FindOption(word + 1);
-        if (option == nullptr) {
-            for (const char* letter = word + 1; *letter; ++letter)
-                _given.push_back({std::string(1, *letter), {}});
-            continue;
-        }
-        if (option->value == nullptr) {
-            _given.push_back({option->name, {}});
-            continue;
-        }
-        if (i + 1 == iEnd || iArgv[i + 1][0] == '-') {
-            const CommandSpec* command = oWords.empty() ? nullptr : FindCommand(oWords[0]);
-            const OptionSpec* named = command ? OptionOf(*command, option->name) : nullptr;
-            return Refuse(std::string(word) + " needs " + (named ? named : option)->value);
-        }
-        _given.push_back({option->name, KivUnicodeString(iArgv[++i])});
-    }
-    return true;
 }
 
 bool CommandLine::CheckCommand() const {
     if (_command == nullptr) return Refuse("no command given");
-    for (const Given& given : _given) {
-        if (OptionOf(*_command, given.name) == nullptr)
-            return Refuse("-" + given.name + " is not an option of " + _command->name);
+    for (const OptionSpec& option : kOptions) {
+        if (Has(option.name) && OptionOf(*_command, option.name) == nullptr)
+            return Refuse(std::string("-") + option.name + " is not an option of " + _command->name);
     }
     const int count = _operands.Size();
     if (count >= _command->minOperands && (_command->maxOperands < 0 || count <= _command->maxOperands))
@@ -288,11 +258,11 @@ bool CommandLine::CheckCommand() const {
 }
 
 bool CommandLine::WantsHelp() const {
-    return Has("h") || Has("-help");
+    return Has("h") || Has("help");
 }
 
 bool CommandLine::WantsVersion() const {
-    return Has("-version");
+    return Has("version");
 }
 
 int CommandLine::Run(ToolOutput& ioOut) {
@@ -304,22 +274,23 @@ std::string CommandLine::Usage() const {
 }
 
 bool CommandLine::Has(const char* iName) const {
-    return std::any_of(_given.begin(), _given.end(),
-                       [iName](const Given& iGiven) { return iGiven.name == iName; });
+    int count = 0;
+    return _args.IsArgSet(iName, count);
 }
 
 bool CommandLine::Value(const char* iName, KivUnicodeString& oValue) const {
-    const std::vector<KivUnicodeString> values = Values(iName);
-    if (values.empty()) return false;
-    oValue = values.back();
+    KivListValKivUnicodeString values;
+    if (!_args.GetArgValues(iName, values)) return false;
+    oValue = values[values.Size()];
     return true;
 }
 
 std::vector<KivUnicodeString> CommandLine::Values(const char* iName) const {
-    std::vector<KivUnicodeString> values;
-    for (const Given& given : _given)
-        if (given.name == iName) values.push_back(given.value);
-    return values;
+    KivListValKivUnicodeString values;
+    _args.GetArgValues(iName, values);
+    std::vector<KivUnicodeString> all;
+    for (int i = 1; i <= values.Size(); ++i) all.push_back(values[i]);
+    return all;
 }
 
 bool ParseWhole(const KivUnicodeString& iText, long long iMinimum, long long iMaximum, long long& oValue) {

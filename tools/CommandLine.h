@@ -6,6 +6,7 @@
 
 #include "KivCollections.h"
 #include "KivUnicodeString.h"
+#include "KivXalMainArgs.h"
 
 #include <string>
 #include <vector>
@@ -13,9 +14,10 @@
 struct CommandSpec;
 class ToolOutput;
 
-// A command line that passed every check of the tables. An option that
-// takes a value takes the next word, unless that word is an option too; one
-// given several times keeps all its values, in order.
+// A command line that passed every check of the tables, parsed by the
+// library's strict parse. An option that takes a value takes the next word,
+// whatever it begins with; one given several times keeps all its values, in
+// order, where the table repeats it, else its last.
 class CommandLine {
 public:
     // Parses iArgv; false after a usage error, which is diagnosed.
@@ -38,16 +40,10 @@ public:
     const KivListValKivUnicodeString& Operands() const { return _operands; }
 
 private:
-    // An option as given, with its value (empty for a flag).
-    struct Given {
-        std::string name;
-        KivUnicodeString value;
-    };
-
-    bool ReadWords(int iArgc, char** iArgv, std::vector<KivUnicodeString>& oWords);
     bool CheckCommand() const;
 
-    std::vector<Given> _given;
+    // Queries parse nothing more: they answer from the stored parse.
+    mutable KivXalMainArgs _args;
     KivListValKivUnicodeString _operands;
     const CommandSpec* _command = nullptr;
 };

@@ -42,6 +42,8 @@ int RunDevPath(CommandLine& ioLine, ToolOutput& ioOut) {
                  WhyNothing(ioLine.Operands()[1], which, mask));
         return ExitNothingFound;
     }
-    ioOut.Line(parts);
+    // Both separators count in a path here: a backslash is shown as it is.
+    ioOut.WriteName(parts, Backslash::Kept);
+    ioOut.Put('\n');
     return ExitDone;
 }

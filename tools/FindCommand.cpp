@@ -1,8 +1,10 @@
-// kivxal find [-n TEXT] [-i] [-g GLOB] [-e EXT]... [-d LEVELS] [-P] [-l] [-0] DIR
+// kivxal find [-n TEXT] [-i] [-g GLOB] [-e EXT]... [-d LEVELS] [-j THREADS] [-P] [-l] [-0] DIR
 #include "CommandLine.h"
 #include "ControlEscape.h"
+#include "LinkTest.h"
 #include "LiveCount.h"
 #include "NameFilter.h"
+#include "SizeText.h"
 #include "ToolCommands.h"
 #include "ToolOutput.h"
 
@@ -10,7 +12,6 @@
 #include "KivXalBinaryFileInformation.h"
 #include "KivXalFile.h"
 #include "KivXalFileWalk.h"
-#include "KivXalTraces.h"
 
 #include <climits>
 #include <string>
@@ -23,10 +24,14 @@ struct FindOptions {
     KivUnicodeString glob;
     NameFilter names;
     long long levels = -1;
+    long long threads = 0;  // the walk's choice
     bool followLinks = true;
     bool longListing = false;
     char end = '\n';
 };
+
+// The most threads -j takes.
+constexpr long long kMostThreads = 256;
 
 // The width of the size column: the longest size the units give below 10 Go
 // and beyond ("10239 Ko"); a longer one widens its own row only.
@@ -54,6 +59,10 @@ int ReadOptions(const CommandLine& iLine, FindOptions& oOptions) {
     if (iLine.Value("d", levels) && !ParseWhole(levels, 0, INT_MAX, oOptions.levels))
         return UsageError(std::string("-d needs LEVELS from 0 to ") + std::to_string(INT_MAX) + ", not " +
                           levels.ConvertToChar());
+    KivUnicodeString threads;
+    if (iLine.Value("j", threads) && !ParseWhole(threads, 1, kMostThreads, oOptions.threads))
+        return UsageError("-j needs THREADS from 1 to " + std::to_string(kMostThreads) + ", not " +
+                          threads.ConvertToChar());
     oOptions.followLinks = !iLine.Has("P");
     oOptions.longListing = iLine.Has("l");
     if (iLine.Has("0")) oOptions.end = '\0';
@@ -128,7 +137,7 @@ public:
     const KivUnicodeString& Of(unsigned long long iSize) {
         Slot& slot = _slots[iSize % kSlots];
         if (!slot.filled || slot.size != iSize) {
-            slot.text = KivXalTraces::GetSizeWithUnit(static_cast<double>(iSize), nullptr);
+            slot.text = SizeText(iSize);
             slot.size = iSize;
             slot.filled = true;
         }
@@ -204,7 +213,7 @@ private:
     bool Write(const KivXalFileWalk::Entry& iFile) {
         if (!_long) {
             Count();
-            return _out.Write(iFile.Path(), iFile.PathLength()) && _out.Put(_end);
+            return _out.WriteName(iFile.Path(), iFile.PathLength(), BackslashOfNames()) && _out.Put(_end);
         }
         const std::string* row = _row.Of(iFile);
         if (row == nullptr) {
@@ -239,6 +248,7 @@ private:
 KivXalFileWalk WalkOf(const FindOptions& iOptions, FoundSink& ioSink) {
     KivXalFileWalk walk;
     walk.SetMaxLevel(static_cast<int>(iOptions.levels))
+        .SetThreads(static_cast<int>(iOptions.threads))
         .SetFollowLinks(iOptions.followLinks)
         .SetFilesOnly(true)
         .SetNamePattern(iOptions.glob.ConvertToChar())
@@ -251,6 +261,8 @@ KivXalFileWalk WalkOf(const FindOptions& iOptions, FoundSink& ioSink) {
 int RunFind(CommandLine& ioLine, ToolOutput& ioOut) {
     FindOptions options;
     if (int failed = ReadOptions(ioLine, options)) return failed;
+    // As find -P: a link given as DIR is not followed, so it holds no file.
+    if (!options.followLinks && IsLinkItself(options.directory)) return ExitNothingFound;
     if (int failed = CheckDirectory(options.directory)) return failed;
     FoundSink sink(options, ioOut);
     WalkOf(options, sink).Run(options.directory, [&sink](const KivXalFileWalk::Entry& iFile) {

@@ -1,9 +1,8 @@
 // kivxal size BYTES...: each byte count in its largest fitting unit.
 #include "CommandLine.h"
+#include "SizeText.h"
 #include "ToolCommands.h"
 #include "ToolOutput.h"
-
-#include "KivXalTraces.h"
 
 #include <climits>
 #include <cstring>
@@ -39,7 +38,6 @@ int RunSize(CommandLine& ioLine, ToolOutput& ioOut) {
             return UsageError(std::string("not a whole number of bytes from 0 to ") +
                               std::to_string(ULLONG_MAX) + ": " + operands[i].ConvertToChar());
     }
-    for (const unsigned long long bytes : sizes)
-        ioOut.Line(KivXalTraces::GetSizeWithUnit(static_cast<double>(bytes), nullptr));
+    for (const unsigned long long bytes : sizes) ioOut.Line(SizeText(bytes));
     return ExitDone;
 }

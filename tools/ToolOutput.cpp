@@ -11,7 +11,14 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 }  // namespace
 
-ToolOutput::ToolOutput() : _buffer(kBlock) {}
+ToolOutput::ToolOutput() : _buffer(kBlock), _terminal(KivIsTerminal(KivStandardOutput)) {}
+
+bool ToolOutput::WriteName(const char* iBytes, std::size_t iSize, Backslash iBackslash) {
+    if (!_terminal) return Write(iBytes, iSize);
+    _escaped.clear();
+    AppendEscaped(iBytes, iSize, _escaped, iBackslash);
+    return Write(_escaped.data(), _escaped.size());
+}
 
 bool ToolOutput::Write(const char* iBytes, std::size_t iSize) {
     while (!_failed && iSize > 0) {

@@ -3,6 +3,7 @@
 #ifndef ToolOutput_h
 #define ToolOutput_h
 
+#include "ControlEscape.h"
 #include "KivUnicodeString.h"
 
 #include <cstddef>
@@ -29,6 +30,12 @@ public:
     }
     // iText and a line end.
     bool Line(const KivUnicodeString& iText) { return Write(iText) && Put('\n'); }
+    // A name or path: on a terminal with its control characters escaped,
+    // so that no name can drive the terminal; byte for byte elsewhere.
+    bool WriteName(const char* iBytes, std::size_t iSize, Backslash iBackslash);
+    bool WriteName(const KivUnicodeString& iText, Backslash iBackslash) {
+        return WriteName(iText.ConvertToChar(), iText.GetLengthInBytes(), iBackslash);
+    }
     // Writes what is buffered; false once a write has failed.
     bool Flush();
     bool Failed() const { return _failed; }
@@ -37,6 +44,8 @@ private:
     std::vector<char> _buffer;
     std::size_t _used = 0;
     bool _failed = false;
+    const bool _terminal;
+    std::string _escaped;
 };
 
 // Writes iText on standard error (a failure there has nowhere to be told).

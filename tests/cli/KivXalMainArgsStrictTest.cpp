@@ -25,7 +25,7 @@ void Declare(KivXalMainArgs& ioArgs) {
     ioArgs.AddArg("v", 0);
     ioArgs.AddArg("x", 0);
     ioArgs.AddArg("o", 1, "FILE", "");
-    ioArgs.AddRepeatedArg("e", 1);
+    ioArgs.AddRepeatedArg("e", 1, "EXT", "");
     ioArgs.AddArg("p", 2);
     ioArgs.AddArg("I", -1);
     ioArgs.AddArg("long", 1);
@@ -34,7 +34,7 @@ void Declare(KivXalMainArgs& ioArgs) {
 struct StrictCase {
     const char* label;
     std::vector<std::string> tokens;
-    std::string error;                                       // empty: parsed
+    std::string error;                                      // empty: parsed
     std::vector<std::pair<const char*, Strings>> expected;  // name -> ValuesOf
     Strings unclassified;
 };
@@ -79,11 +79,7 @@ TEST(KivXalMainArgsStrict, Accepted) {
          "",
          {{"e", {"a", "b", "c"}}, {"o", {"x"}}},
          {}},
-        {"an empty value after the equals sign",
-         {"--o="},
-         "",
-         {{"o", {""}}},
-         {}},
+        {"an empty value after the equals sign", {"--o="}, "", {{"o", {""}}}, {}},
         {"any number of values ends at the next option word",
          {"-I", "a", "b", "-v", "c"},
          "",
@@ -94,11 +90,7 @@ TEST(KivXalMainArgsStrict, Accepted) {
          "",
          {{"v", kNoValues}, {"x", kNotGiven}, {"o", kNotGiven}},
          {"-x", "--", "-o"}},
-        {"flags grouped behind one dash",
-         {"-vx", "in"},
-         "",
-         {{"v", kNoValues}, {"x", kNoValues}},
-         {"in"}},
+        {"flags grouped behind one dash", {"-vx", "in"}, "", {{"v", kNoValues}, {"x", kNoValues}}, {"in"}},
         {"a flag takes no operand as its value", {"-v", "in"}, "", {{"v", kNoValues}}, {"in"}},
     };
     for (const StrictCase& strictCase : cases) CheckCase(strictCase);
@@ -118,6 +110,7 @@ TEST(KivXalMainArgsStrict, RefusedWithTheOptionNamed) {
          {}},
         {"a missing value, named by its declaration", {"in", "-o"}, "-o needs FILE", {}, {}},
         {"a missing value without a name", {"--long"}, "--long needs a value", {}, {}},
+        {"a repeated option's missing value", {"-e", "a", "-e"}, "-e needs EXT", {}, {}},
         {"a second value missing", {"--p=1"}, "--p needs 2 values", {}, {}},
         {"a value given to a flag", {"--v=1"}, "--v=1: -v takes no value", {}, {}},
         // What came before the failure is hidden, as after a failed Run.
