@@ -58,7 +58,8 @@ const OptionSpec kOptions[] = {
      "read directories on at most THREADS threads (1: the calling thread alone; default: as many as "
      "the walk finds of use)",
      false},
-    {"P", nullptr, " find ", "never follow symbolic links: a link is neither entered nor listed", false},
+    {"P", nullptr, " find ",
+     "never follow symbolic links: a link is neither entered nor listed, DIR included", false},
     {"l", nullptr, " find ",
      "one row per file: size, kind, path. Sizes are in octets: o, Ko, Mo, Go, each unit 1024 of the one "
      "before, the next unit from 10 of it on (10239 o, then 10 Ko). The kind of .exe and .dll files is "

@@ -30,8 +30,8 @@ expect 'find' kivxal f
 expect $'devpath\nfind\nos\npath\nsize' kivxal ""
 expect 'devpath' kivxal d
 expect $'--help\n--version\n-h' kivxal -
-expect $'--\n--help\n-0\n-P\n-d\n-e\n-g\n-i\n-l\n-n' kivxal find -
-expect $'--\n--help\n-0\n-P\n-d\n-e\n-g\n-i\n-l\n-n' kivxal find dir1 -
+expect $'--\n--help\n-0\n-P\n-d\n-e\n-g\n-i\n-j\n-l\n-n' kivxal find -
+expect $'--\n--help\n-0\n-P\n-d\n-e\n-g\n-i\n-j\n-l\n-n' kivxal find dir1 -
 expect $'--\n--help\n-e\n-p' kivxal devpath -
 expect '--help' kivxal os -
 expect $'--\n--help' kivxal size -
@@ -40,6 +40,7 @@ expect $'parent\ntst' kivxal devpath -e ""
 expect 'parent' kivxal devpath -e p
 expect '' kivxal find -n ""
 expect '' kivxal find -d ""
+expect '' kivxal find -j ""
 expect '' kivxal find -g ""
 expect '' kivxal find -e ""
 # Operands: find takes a directory, path any entry; names keep their spaces.
@@ -47,6 +48,10 @@ expect $'-odd\ndir1\nmy dir' kivxal find ""
 expect 'my dir' kivxal find m
 expect $'data.txt\ndir1' kivxal path d
 expect '' kivxal size ""
+# A value may begin with a dash: after an option that takes one, no option
+# is offered.
+expect '' kivxal find -n -
+expect '' kivxal find -g -
 # After "--" a word starting with a dash is an operand, not an option.
 expect '-odd' kivxal find -- -
 expect '-odd' kivxal path -l -- -

@@ -23,7 +23,7 @@ TEST(KivxalCommandLineTest, UsageErrorsPrintOneLineAndThePointerToHelp) {
         {{"find", "/tmp", "-x"}, "unknown option -x"},
         {{"find", "--frob", "/tmp"}, "unknown option --frob"},
         {{"find", "-ld", "1", "/tmp"}, "-ld: -d takes a value and cannot be grouped"},
-        {{"find", "/tmp", "-d", "-1"}, "unknown option -1"},
+        {{"find", "/tmp", "-d", "-1"}, "-d needs LEVELS from 0 to 2147483647, not -1"},
         {{"find", "/tmp", "-d", "two"}, "-d needs LEVELS from 0 to 2147483647, not two"},
         {{"find", "/tmp", "-d", "4294967296"}, "-d needs LEVELS from 0 to 2147483647, not 4294967296"},
         {{"find", "/tmp", "-d", "2147483648"}, "-d needs LEVELS from 0 to 2147483647, not 2147483648"},
@@ -40,7 +40,16 @@ TEST(KivxalCommandLineTest, UsageErrorsPrintOneLineAndThePointerToHelp) {
         {{"find", "/tmp", "-g"}, "-g needs GLOB"},
         // A value is never taken for an operand, nor an option for a value.
         {{"find", "-n", "passwd", "-n", "/etc"}, "find takes one DIR, not 0"},
-        {{"find", "-n", "-l", "/tmp"}, "-n needs TEXT"},
+        {{"find", "-n", "-l"}, "find takes one DIR, not 0"},
+        {{"find", "/tmp", "-j", "0"}, "-j needs THREADS from 1 to 256, not 0"},
+        {{"find", "/tmp", "-j", "257"}, "-j needs THREADS from 1 to 256, not 257"},
+        {{"find", "/tmp", "-j"}, "-j needs THREADS"},
+        {{"find", "/tmp", "--l=1"}, "--l=1: -l takes no value"},
+        {{"find", "--n"}, "--n needs TEXT"},
+        // The value's name is the command's, whichever comes first.
+        {{"-e"}, "-e needs EXT"},
+        {{"-e", "x", "devpath", "a", "-e"}, "-e needs tst|parent"},
+        {{"path", "a", "-p", "2"}, "-p is not an option of path"},
         {{"size", "12kb"}, "not a whole number of bytes from 0 to 18446744073709551615: 12kb"},
         {{"size", "--", "-5"}, "not a whole number of bytes from 0 to 18446744073709551615: -5"},
         {{"size", "nan"}, "not a whole number of bytes from 0 to 18446744073709551615: nan"},
@@ -62,11 +71,11 @@ TEST(KivxalCommandLineTest, HelpOfTheProgramAndOfEachCommand) {
         SCOPED_TRACE(help);
         auto result = Kivxal({help});
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(
-            result.out.rfind("usage:\n  kivxal find [-n TEXT] [-i] [-g GLOB] [-e EXT] [-d LEVELS] [-P] [-l] "
-                             "[-0] [--] DIR\n",
-                             0),
-            0u);
+        EXPECT_EQ(result.out.rfind(
+                      "usage:\n  kivxal find [-n TEXT] [-i] [-g GLOB] [-e EXT] [-d LEVELS] [-j THREADS] "
+                      "[-P] [-l] [-0] [--] DIR\n",
+                      0),
+                  0u);
         for (const auto& command : kCommands)
             EXPECT_NE(result.out.find("  kivxal " + command), std::string::npos);
         EXPECT_NE(result.out.find("1024"), std::string::npos);  // the units of the sizes
@@ -93,8 +102,8 @@ TEST(KivxalCommandLineTest, NoHelpLineEndsInSpaces) {
 }
 
 TEST(KivxalCommandLineTest, VersionOnEveryCommand) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--version"}, {"find", "--version"}, {"size", "--version"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--version"}, {"find", "--version"}, {"size", "--version"}, {"-version"}}) {
         SCOPED_TRACE(Joined(args));
         const auto result = Kivxal(args);
         EXPECT_EQ(result.exitCode, 0);
@@ -135,6 +144,14 @@ TEST(KivxalCommandLineTest, SizeTakesWholeNumbersOfSixtyFourBitsOnly) {
     EXPECT_EQ(result.out.rfind("0  o\n", 0), 0u);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3);
     EXPECT_NE(result.out.find("\n7  o\n"), std::string::npos);
+}
+
+// Sizes of a million Go and more stay in digits, rounded down exactly.
+TEST(KivxalCommandLineTest, SizesInPlainDigits) {
+    const auto result = Kivxal({"size", "18446744073709551615", "1152921504606846976", "1073741824000000",
+                                "10737418239", "10737418240"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "17179869183 Go\n1073741824 Go\n1000000 Go\n10239 Mo\n10 Go\n");
 }
 
 // After "--" every word is an operand, also one that begins with "-".

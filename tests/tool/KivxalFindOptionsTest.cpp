@@ -100,6 +100,43 @@ TEST_F(KivxalFindOptionsTest, AnOptionGivenTwiceTakesItsLastValue) {
     EXPECT_EQ(Kivxal({"devpath", "-p", "8", "-p", "2", "/home/u/p.tst/a"}).out, "/home/u\n");
 }
 
+// A value is the word after its option whatever it begins with, so names
+// that begin with a dash can be selected.
+TEST_F(KivxalFindOptionsTest, AValueMayBeginWithADash) {
+    for (const char* file : {"-x1.txt", "a-x", "-z"}) ASSERT_TRUE(kivtest::WriteFile(Under(file), ""));
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"-g", "-*"}, {"-x1.txt", "-z"}},
+        {{"-n", "-x"}, {"-x1.txt", "a-x"}},
+        {{"--n=-z"}, {"-z"}},
+        {{"--g", "-z"}, {"-z"}},
+        {{"-n", "--"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.options));
+        std::vector<std::string> args = {"find"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(_tree.Path());
+        const auto result = Kivxal(args);
+        EXPECT_EQ(result.exitCode, c.files.empty() ? 1 : 0);
+        EXPECT_EQ(Sorted(result.out), In(c.files));
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+// Threads change where directories are read, never what is listed.
+TEST_F(KivxalFindOptionsTest, AnyNumberOfThreadsListsTheSameFiles) {
+    const auto all = In({".hidden.tif", "B.TIF", "a.tif", "c.tiff", "notes.txt", "sub/big.bin", "sub/d.tif"});
+    for (const char* threads : {"1", "2", "8", "256"}) {
+        SCOPED_TRACE(threads);
+        const auto result = Kivxal({"find", "-j", threads, _tree.Path()});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(Sorted(result.out), all);
+    }
+}
+
 #if !defined(_WIN32)
 // find of GNU findutils, to compare with.
 bool HasFind() {
@@ -130,6 +167,37 @@ TEST_F(KivxalFindOptionsTest, NoLinkFollowedWithP) {
         EXPECT_EQ(Sorted(result.out, '\0'), FindLists({"-P", _tree.Path(), "-type", "f"}));
         EXPECT_EQ(Sorted(Kivxal({"find", "-0", _tree.Path()}).out, '\0'),
                   FindLists({"-L", _tree.Path(), "-type", "f"}));
+    }
+#endif
+}
+
+// A DIR that is a link is not followed with -P, as find -P does not; its
+// form with a slash is, and without -P the link is.
+TEST_F(KivxalFindOptionsTest, ALinkGivenAsDirIsFollowedWithoutPOnly) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "links made by Linux are seen by the Windows tree test; this program may not make any";
+#else
+    kivtest::TempDir links;
+    const std::string link = links / "tree";
+    ASSERT_TRUE(kivtest::MakeSymbolicLink(_tree.Path() + "/sub", link));
+    const std::vector<std::string> below = {link + "/big.bin", link + "/d.tif"};
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"find", "-P", link}, {}},
+        {{"find", "-P", link + "/"}, below},
+        {{"find", link}, below},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const auto result = Kivxal(c.args);
+        EXPECT_EQ(result.exitCode, c.files.empty() ? 1 : 0);
+        EXPECT_EQ(Sorted(result.out), c.files);
+        EXPECT_EQ(result.err, "");
+    }
+    if (HasFind()) {
+        EXPECT_EQ(FindLists({"-P", link, "-type", "f"}), std::vector<std::string>{});
     }
 #endif
 }

@@ -44,11 +44,14 @@ TEST_F(KivxalLiveCountTest, NotDrawnWhenResultsGoToTheTerminalOrAPipe) {
 }
 
 // The terminal's output is stopped, so the child waits in the write of its
-// count: the signal comes while the count is being drawn. The line is
-// cleared, and the signal then ends the program as it would have.
-TEST_F(KivxalLiveCountTest, ClearedWhenASignalEndsTheRun) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+// count: the signals come while the count is being drawn. The line is
+// cleared, and the first signal then ends the program as it would have. A
+// second signal (timeout sends one to the child and one to its group) comes
+// while the first one's clearing waits on the stopped terminal.
+TEST_F(KivxalLiveCountTest, ClearedWhenSignalsEndTheRun) {
+    const std::vector<std::vector<int>> cases = {{SIGINT}, {SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGINT}};
+    for (const std::vector<int>& signals : cases) {
+        SCOPED_TRACE(::testing::PrintToString(signals));
         TerminalChild child({"find", _tree.Path()}, _out / "list.txt", true);
         ASSERT_TRUE(child.Started());
         bool waiting = false;
@@ -57,10 +60,13 @@ TEST_F(KivxalLiveCountTest, ClearedWhenASignalEndsTheRun) {
             if (!waiting) ::usleep(1000);
         }
         ASSERT_TRUE(waiting) << "the child never wrote on its terminal";
-        ::kill(child.Pid(), signal);
+        for (const int signal : signals) {
+            ::kill(child.Pid(), signal);
+            ::usleep(50000);
+        }
         child.Resume();
         const int status = child.Wait();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signals.front()) << status;
         const std::string& drawn = child.Drawn();
         ASSERT_GE(drawn.size(), kClearing.size());
         EXPECT_EQ(drawn.substr(drawn.size() - kClearing.size()), kClearing);

@@ -1,7 +1,5 @@
 #include "LiveCountSystem.h"
 
-#include <initializer_list>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +9,22 @@ const char* gText = nullptr;
 std::size_t gSize = 0;
 const volatile std::sig_atomic_t* gShown = nullptr;
 
-// Only async-signal-safe calls: write, then the signal again, whose default
-// action SA_RESETHAND has put back (it is delivered once the handler returns).
+constexpr int kEnding[] = {SIGINT, SIGTERM};
+
+// Only async-signal-safe calls. Both ending signals stay blocked while it
+// runs, so a second one (timeout sends one to the program, one to its group)
+// waits instead of ending the program before the line is cleared; then the
+// signal's default action is put back and the signal raised again, to be
+// delivered once the handler returns.
 void WriteThenEnd(int iSignal) {
     if (*gShown != 0) {
         const ssize_t written = ::write(STDERR_FILENO, gText, gSize);
         static_cast<void>(written);
     }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(iSignal, &byDefault, nullptr);
     ::raise(iSignal);
 }
 
@@ -34,7 +41,7 @@ void WriteOnEndingSignals(const char* iText, std::size_t iSize, const volatile s
     gShown = iShown;
     struct sigaction action {};
     action.sa_handler = WriteThenEnd;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (const int ending : {SIGINT, SIGTERM}) ::sigaction(ending, &action, nullptr);
+    for (const int ending : kEnding) sigaddset(&action.sa_mask, ending);
+    for (const int ending : kEnding) ::sigaction(ending, &action, nullptr);
 }

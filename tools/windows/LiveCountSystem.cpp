@@ -1,7 +1,5 @@
 #include "LiveCountSystem.h"
 
-#include <initializer_list>
-
 #include <io.h>
 #include <windows.h>
 
@@ -11,10 +9,15 @@ const char* gText = nullptr;
 std::size_t gSize = 0;
 const volatile std::sig_atomic_t* gShown = nullptr;
 
+constexpr int kEnding[] = {SIGINT, SIGTERM};
+
 // The runtime has put the default action back before calling the handler:
-// the signal raised again ends the program.
+// a second signal (Ctrl-C twice) is ignored until the line is cleared, then
+// the default action comes back and the signal raised again ends the program.
 void WriteThenEnd(int iSignal) {
+    for (const int ending : kEnding) std::signal(ending, SIG_IGN);
     if (*gShown != 0) _write(2, gText, static_cast<unsigned>(gSize));
+    std::signal(iSignal, SIG_DFL);
     std::raise(iSignal);
 }
 
@@ -28,5 +31,5 @@ void WriteOnEndingSignals(const char* iText, std::size_t iSize, const volatile s
     gText = iText;
     gSize = iSize;
     gShown = iShown;
-    for (const int ending : {SIGINT, SIGTERM}) std::signal(ending, WriteThenEnd);
+    for (const int ending : kEnding) std::signal(ending, WriteThenEnd);
 }
