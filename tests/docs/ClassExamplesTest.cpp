@@ -8,6 +8,7 @@
 #include "KivMutex.h"
 #include "KivUnicodeString.h"
 #include "KivUuid.h"
+#include "KivXalMainArgs.h"
 #include "RynSysTrace.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,32 @@
 #include <thread>
 
 namespace {
+
+TEST(ClassExamples, StrictCommandLine) {
+    char program[] = "tool", e[] = "-e", tif[] = "tif", other[] = "--e=-raw", out[] = "-o", file[] = "a.txt",
+         input[] = "in";
+    char* argv[] = {program, e, tif, other, out, file, input, nullptr};
+    const int argc = 7;
+    //! [KivXalMainArgsStrict]
+    KivXalMainArgs args;
+    args.AddRepeatedArg("e", 1);      // each -e adds one value
+    args.AddArg("o", 1, "FILE", "");  // "FILE" names a missing value
+    args.InitializeArgs(argc, argv);  // tool -e tif --e=-raw -o a.txt in
+    KivUnicodeString error;
+    bool parsed = args.RunStrict(error);  // false, error "unknown option -q", for: tool -q
+    KivListValKivUnicodeString extensions, operands;
+    args.GetArgValues("e", extensions);         // "tif", "-raw"
+    int given = args.GetNbArgOccurrences("e");  // 2
+    args.GetUnclassifiedArgs(operands);         // "in"
+    //! [KivXalMainArgsStrict]
+    EXPECT_TRUE(parsed);
+    ASSERT_EQ(extensions.Size(), 2);
+    EXPECT_STREQ(extensions[2].ConvertToChar(), "-raw");
+    EXPECT_EQ(given, 2);
+    ASSERT_EQ(operands.Size(), 1);
+    EXPECT_STREQ(operands[1].ConvertToChar(), "in");
+    EXPECT_TRUE(error.IsEmpty());
+}
 
 TEST(ClassExamples, Lists) {
     //! [KivListValKivUnicodeString]
