@@ -7,6 +7,9 @@
 int RunOs(CommandLine&, ToolOutput& ioOut) {
     ioOut.Line(KivXalOS::Dump());
     const char* code = KivXalOS::GetCurrentOSDir();
-    ioOut.Line(KivUnicodeString("OS directory code (TolkOS_Runtime): ") + (code ? code : "(not set)"));
+    ioOut.Write(KivUnicodeString("OS directory code (TolkOS_Runtime): "));
+    // The environment's text, shown as a name is.
+    ioOut.WriteName(KivUnicodeString(code ? code : "(not set)"), Backslash::Kept);
+    ioOut.Put('\n');
     return ExitDone;
 }

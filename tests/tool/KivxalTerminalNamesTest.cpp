@@ -41,6 +41,15 @@ TEST(KivxalTerminalNamesTest, DevPathPartsAreEscapedOnATerminal) {
     EXPECT_NE(drawn.find("x\\y\\x1b[2J\r\n"), std::string::npos) << drawn;
 }
 
+// The environment's code is shown as a name is.
+TEST(KivxalTerminalNamesTest, OsCodeIsEscapedOnATerminal) {
+    ASSERT_EQ(::setenv("TolkOS_Runtime", "lin\x1b[2J", 1), 0);
+    const std::string drawn = DrawnBy({"os"});
+    ::unsetenv("TolkOS_Runtime");
+    EXPECT_EQ(drawn.find('\x1b'), std::string::npos);
+    EXPECT_NE(drawn.find("(TolkOS_Runtime): lin\\x1b[2J\r\n"), std::string::npos) << drawn;
+}
+
 }  // namespace
 
 #endif
