@@ -93,7 +93,8 @@ public:
     /// notes): false with the reason in oError (empty on success) for an
     /// unknown option, a missing value, a value given to a flag or a group
     /// holding an option with values; the queries then answer false. A
-    /// missing value is named by the declaration's iExtra1 when it has one.
+    /// missing value is named by the declaration's iExtra1 when it has one
+    /// (and no earlier Run registered a name, which would misalign them).
     /// An option of n > 0 values takes n words per occurrence, one of -1 (or
     /// any negative number) the words up to the next option word.
     bool RunStrict(KivUnicodeString& oError);
