@@ -1,8 +1,9 @@
 // The UTF-16 text of the Win32 wide calls, from the platform's 8-bit text and
-// back. 8-bit text is UTF-8, generalised (WTF-8) so that a lone surrogate,
-// which Windows file names may hold, has a form of its own: the three bytes
-// ED A0 80 .. ED BF BF. Decoding the 8-bit text of a name gives the name's
-// UTF-16 back, unit for unit.
+// back. 8-bit text is UTF-8, generalised (WTF-8, KivUtf8Rule::Generalised)
+// so that a lone surrogate, which Windows file names may hold, has a form of
+// its own: the three bytes ED A0 80 .. ED BF BF. Decoding the 8-bit text of
+// a name gives the name's UTF-16 back, unit for unit; a text with any byte
+// that begins no sequence is refused whole.
 #ifndef KivWideText_h
 #define KivWideText_h
 
