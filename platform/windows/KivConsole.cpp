@@ -2,6 +2,7 @@
 
 #include "KivWideText.h"
 #include "internal/KivSystemError.h"
+#include "internal/KivUtf8.h"
 
 #include <windows.h>
 
@@ -38,17 +39,13 @@ KivUnicodeString ReasonOf(DWORD iError) {
 }
 
 // The length of iText less a character cut at its end (a lead byte not
-// followed by all its continuation bytes); bytes that are no UTF-8 count whole.
+// followed by all the continuation bytes it announces); bytes that are no
+// UTF-8 count whole.
 std::size_t WholeCharacters(const char* iText, std::size_t iSize) {
     for (std::size_t back = 1; back <= std::min<std::size_t>(3, iSize); ++back) {
         const auto byte = static_cast<unsigned char>(iText[iSize - back]);
         if ((byte & 0xC0) == 0x80) continue;
-        const std::size_t needed = byte >= 0xF8   ? 1
-                                   : byte >= 0xF0 ? 4
-                                   : byte >= 0xE0 ? 3
-                                   : byte >= 0xC0 ? 2
-                                                  : 1;
-        return needed > back ? iSize - back : iSize;
+        return KivUtf8LeadLength(byte) > back ? iSize - back : iSize;
     }
     return iSize;
 }
