@@ -49,7 +49,7 @@ public:
 private:
     struct Owner {
         KivThreadSlot slot{Destroy};
-        ~Owner() { sGone.store(true, std::memory_order_relaxed); }
+        ~Owner() { _gone.store(true, std::memory_order_relaxed); }
     };
 
     static void Destroy(void* iObject) { delete static_cast<T*>(iObject); }
@@ -57,7 +57,7 @@ private:
     // The flag is read before the owner's definition is reached: a function
     // must not pass through that of a static it has destroyed.
     static T* Find(bool iMake) {
-        if (sGone.load(std::memory_order_relaxed)) return nullptr;
+        if (_gone.load(std::memory_order_relaxed)) return nullptr;
         static Owner sOwner;
         auto* object = static_cast<T*>(sOwner.slot.Get());
         if (object != nullptr || !iMake) return object;
@@ -70,7 +70,7 @@ private:
     }
 
     // Trivially destroyed, so still readable after the owner has gone.
-    static inline std::atomic<bool> sGone{false};
+    static inline std::atomic<bool> _gone{false};
 };
 
 #endif

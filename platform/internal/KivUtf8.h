@@ -54,23 +54,23 @@ inline bool IsContinuation(unsigned char iByte) {
 
 }  // namespace KivUtf8Detail
 
-// The character that begins the iLength bytes at iText (iLength > 0):
+// The character that begins the iLength bytes at iText:
 //   "a"                 => 'a', 1
 //   "\xC3\xA9"          => U+00E9, 2
 //   "\xF4\x8F\xBF\xBF"  => U+10FFFF, 4
 //   "\xED\xA0\x80"      => length 0 (Strict); U+D800, 3 (Generalised)
 //   "\xE0\x80\x80", "\xC0\x80" (overlong), "\xF4\x90\x80\x80" (above U+10FFFF),
-//   "\x80", "\xFF", "\xC3" alone, "\xC3" then 'a'  => length 0
+//   "\x80", "\xFF", "\xC3" alone, "\xC3" then 'a', no bytes  => length 0
 inline KivUtf8Char KivUtf8Decode(const unsigned char* iText, std::size_t iLength, KivUtf8Rule iRule) {
-    using namespace KivUtf8Detail;
+    if (iLength == 0) return {0, 0};
     const unsigned char lead = iText[0];
     if (lead < 0x80) return {lead, 1};
-    const Lead rule = LeadOf(lead, iRule);
+    const KivUtf8Detail::Lead rule = KivUtf8Detail::LeadOf(lead, iRule);
     if (rule.length == 0 || iLength < rule.length || iText[1] < rule.secondMin || iText[1] > rule.secondMax)
         return {0, 0};
     char32_t code = lead & (0x7Fu >> rule.length);
     for (std::size_t i = 1; i < rule.length; ++i) {
-        if (!IsContinuation(iText[i])) return {0, 0};
+        if (!KivUtf8Detail::IsContinuation(iText[i])) return {0, 0};
         code = (code << 6) | (iText[i] & 0x3Fu);
     }
     return {code, rule.length};

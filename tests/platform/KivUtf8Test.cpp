@@ -70,7 +70,7 @@ TEST(KivUtf8, DecodesEachEdgeByItsRule) {
 // Only the bytes given are read: a sequence that goes on past them is cut.
 TEST(KivUtf8, ReadsNoFurtherThanTheLengthGiven) {
     const unsigned char text[] = {0xF0, 0x9F, 0x98, 0x80};
-    for (std::size_t length = 1; length < sizeof text; ++length) {
+    for (std::size_t length = 0; length < sizeof text; ++length) {
         SCOPED_TRACE(length);
         EXPECT_EQ(KivUtf8Decode(text, length, KivUtf8Rule::Strict).length, 0u);
     }
