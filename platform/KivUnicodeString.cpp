@@ -66,8 +66,8 @@ bool IsEscape(char32_t iCode) {
     return iCode >= kFirstEscape && iCode <= kLastEscape;
 }
 
-// The code point written for iCode: an escape gives back its byte, and a
-// lone surrogate other than the escapes or a value above U+10FFFF, which
+// The code point written for iCode, which is no escape (an escape is
+// written as its byte): a lone surrogate or a value above U+10FFFF, which
 // UTF-8 has no form for, is written as U+FFFD.
 char32_t Writable(char32_t iCode) {
     return (iCode >= 0xD800 && iCode <= 0xDFFF) || iCode > 0x10FFFF ? kReplacement : iCode;
