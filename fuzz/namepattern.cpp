@@ -11,14 +11,7 @@ namespace {
 
 // The length of the character at iAt, as the pattern's rule counts it.
 std::size_t CharacterAt(const std::string& iName, std::size_t iAt) {
-    const auto lead = static_cast<unsigned char>(iName[iAt]);
-    if (lead < 0xC2 || lead > 0xF4) return 1;
-    const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    std::size_t length = 1;
-    while (length < wanted && iAt + length < iName.size() &&
-           (static_cast<unsigned char>(iName[iAt + length]) & 0xC0) == 0x80)
-        ++length;
-    return length == wanted ? length : 1;
+    return KivXalNameCharacterLength(iName.data(), iName.size(), iAt);
 }
 
 char Lower(char iByte) {

@@ -138,10 +138,11 @@ public:
     KivXalFileWalk& SetFilesOnly(bool iFilesOnly);
     /// Hand only entries whose name matches iPattern, where "*" matches any
     /// run of characters and "?" one character (a UTF-8 sequence, or a byte
-    /// that begins none); ASCII letters match either case on Windows,
-    /// exactly on POSIX. Folders are walked whether or not they match. Empty
-    /// or null: every name (the default). The matching takes at most the
-    /// product of the two lengths, whatever the stars.
+    /// that begins none: an overlong form, an encoded surrogate or a value
+    /// above U+10FFFF is a character per byte); ASCII letters match either
+    /// case on Windows, exactly on POSIX. Folders are walked whether or not
+    /// they match. Empty or null: every name (the default). The matching
+    /// takes at most the product of the two lengths, whatever the stars.
     ///   "*.tif"   => "a.tif", ".tif"; not "a.tiff", "a.TIF" (POSIX)
     ///   "scan??"  => "scan01", "scan\xC3\xA9" "1"; not "scan1"
     KivXalFileWalk& SetNamePattern(const char* iPattern);

@@ -3,6 +3,7 @@
 
 #include "internal/KivCaseMapping.h"
 #include "internal/KivNumberFormat.h"
+#include "internal/KivUtf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,52 +20,15 @@ constexpr char32_t kFirstEscape = 0xDC80;
 constexpr char32_t kLastEscape = 0xDCFF;
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char iByte) {
-    return (iByte & 0xC0) == 0x80;
-}
-
-// Length of the sequence a lead byte announces and the allowed range of its
-// second byte (this range excludes overlong forms, surrogates and code points
-// above U+10FFFF); 0 for a byte that cannot start a sequence.
-struct LeadByteRule {
-    int length;
-    unsigned char secondMin;
-    unsigned char secondMax;
-};
-
-LeadByteRule RuleOfLeadByte(unsigned char iByte) {
-    if (iByte >= 0xC2 && iByte <= 0xDF) return {2, 0x80, 0xBF};
-    if (iByte == 0xE0) return {3, 0xA0, 0xBF};
-    if (iByte == 0xED) return {3, 0x80, 0x9F};
-    if (iByte >= 0xE1 && iByte <= 0xEF) return {3, 0x80, 0xBF};
-    if (iByte == 0xF0) return {4, 0x90, 0xBF};
-    if (iByte >= 0xF1 && iByte <= 0xF3) return {4, 0x80, 0xBF};
-    if (iByte == 0xF4) return {4, 0x80, 0x8F};
-    return {0, 0, 0};
-}
-
-// Decodes one code point at ioCursor (before iEnd) and moves past it. A byte
-// that does not start a valid sequence becomes its escape U+DC80..U+DCFF and
-// only that byte is consumed.
+// Decodes one code point at ioCursor (before iEnd) and moves past it, by
+// the strict rule. A byte that does not start a sequence becomes its escape
+// U+DC80..U+DCFF and only that byte is consumed.
 char32_t DecodeOne(const unsigned char*& ioCursor, const unsigned char* iEnd) {
-    const unsigned char lead = *ioCursor;
-    if (lead < 0x80) {
-        ++ioCursor;
-        return lead;
-    }
-    const LeadByteRule rule = RuleOfLeadByte(lead);
-    const bool complete = rule.length > 0 && iEnd - ioCursor >= rule.length &&
-                          ioCursor[1] >= rule.secondMin && ioCursor[1] <= rule.secondMax &&
-                          (rule.length < 3 || IsContinuation(ioCursor[2])) &&
-                          (rule.length < 4 || IsContinuation(ioCursor[3]));
-    if (!complete) {
-        ++ioCursor;
-        return kEscapeBase + lead;
-    }
-    char32_t code = lead & (0x7F >> rule.length);
-    for (int i = 1; i < rule.length; ++i) code = (code << 6) | (ioCursor[i] & 0x3F);
-    ioCursor += rule.length;
-    return code;
+    const KivUtf8Char decoded =
+        KivUtf8Decode(ioCursor, static_cast<std::size_t>(iEnd - ioCursor), KivUtf8Rule::Strict);
+    if (decoded.length == 0) return kEscapeBase + *ioCursor++;
+    ioCursor += decoded.length;
+    return decoded.code;
 }
 
 constexpr std::uint64_t kHighBits64 = 0x8080808080808080ull;
@@ -98,30 +62,26 @@ void DecodeUtf8(const char* iText, std::size_t iLength, std::u32string& oChars) 
     oChars.resize(static_cast<std::size_t>(out - oChars.data()));
 }
 
-// UTF-8 byte count of one code point; lone surrogates other than the escapes
-// and values above U+10FFFF are written as U+FFFD.
+bool IsEscape(char32_t iCode) {
+    return iCode >= kFirstEscape && iCode <= kLastEscape;
+}
+
+// The code point written for iCode, which is no escape (an escape is
+// written as its byte): a lone surrogate or a value above U+10FFFF, which
+// UTF-8 has no form for, is written as U+FFFD.
+char32_t Writable(char32_t iCode) {
+    return (iCode >= 0xD800 && iCode <= 0xDFFF) || iCode > 0x10FFFF ? kReplacement : iCode;
+}
+
+// UTF-8 byte count of one code point.
 std::size_t EncodedLength(char32_t iCode) {
-    if (iCode < 0x80) return 1;
-    if (iCode < 0x800) return 2;
-    if (iCode >= kFirstEscape && iCode <= kLastEscape) return 1;
-    if (iCode < 0x10000 || iCode > 0x10FFFF) return 3;
-    return 4;
+    return IsEscape(iCode) ? 1 : KivUtf8Length(Writable(iCode));
 }
 
 char* EncodeOne(char32_t iCode, char* oOut) {
-    if (iCode < 0x80 || (iCode >= kFirstEscape && iCode <= kLastEscape)) {
-        *oOut++ = static_cast<char>(iCode < 0x80 ? iCode : iCode - kEscapeBase);
-        return oOut;
-    }
-    if ((iCode >= 0xD800 && iCode <= 0xDFFF) || iCode > 0x10FFFF) iCode = kReplacement;
-    const std::size_t length = EncodedLength(iCode);
-    static const unsigned char kLeadMarks[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    for (std::size_t i = length - 1; i > 0; --i) {
-        oOut[i] = static_cast<char>(0x80 | (iCode & 0x3F));
-        iCode >>= 6;
-    }
-    oOut[0] = static_cast<char>(kLeadMarks[length] | iCode);
-    return oOut + length;
+    if (!IsEscape(iCode)) return KivUtf8Encode(Writable(iCode), oOut);
+    *oOut = static_cast<char>(iCode - kEscapeBase);
+    return oOut + 1;
 }
 
 std::size_t EncodedLength(const std::u32string& iChars) {

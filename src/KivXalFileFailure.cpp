@@ -4,7 +4,6 @@
 #include "KivXalFile.h"
 #include "internal/KivThreadSlot.h"
 
-#include <new>
 #include <string>
 
 namespace {
@@ -14,45 +13,17 @@ struct Failure {
     std::string text;
 };
 
-void DestroyFailure(void* iFailure) {
-    delete static_cast<Failure*>(iFailure);
-}
-
-// Set when the slot goes at unload: a path object destroyed later (a static
-// of the host) records nothing.
-bool sSlotGone = false;
-
-struct FailureSlot {
-    KivThreadSlot slot{DestroyFailure};
-    ~FailureSlot() { sSlotGone = true; }
-};
-
-KivThreadSlot* Slot() {
-    static FailureSlot sFailures;
-    return sSlotGone ? nullptr : &sFailures.slot;
-}
-
-// The calling thread's record, made on its first failure; nullptr when it
-// cannot be made.
-Failure* ThreadFailure(bool iMake) {
-    KivThreadSlot* slot = Slot();
-    if (slot == nullptr) return nullptr;
-    auto* failure = static_cast<Failure*>(slot->Get());
-    if (failure != nullptr || !iMake) return failure;
-    failure = new (std::nothrow) Failure;
-    if (failure != nullptr && !slot->Set(failure)) {
-        delete failure;
-        failure = nullptr;
-    }
-    return failure;
-}
+// The calling thread's record, made on its first failure; a thread that
+// never failed, and a path object destroyed after unload (a static of the
+// host), has none.
+using ThreadFailure = KivThreadObject<Failure>;
 
 }  // namespace
 
 namespace KivXalFileFailure {
 
 void RecordSuccess() {
-    Failure* failure = ThreadFailure(false);
+    Failure* failure = ThreadFailure::Existing();
     if (failure == nullptr) return;
     failure->error = 0;
     failure->text.clear();
@@ -64,7 +35,7 @@ void RecordSystemError() {
 
 void Record(int iError) {
     if (iError == 0) return RecordSuccess();
-    Failure* failure = ThreadFailure(true);
+    Failure* failure = ThreadFailure::Get();
     if (failure == nullptr) return;
     failure->error = iError;
     failure->text = KivSystemErrorText(iError);
@@ -75,12 +46,12 @@ void RecordRefusal(KivRefusal iRefusal) {
 }
 
 int Error() {
-    const Failure* failure = ThreadFailure(false);
+    const Failure* failure = ThreadFailure::Existing();
     return failure != nullptr ? failure->error : 0;
 }
 
 const char* Text() {
-    const Failure* failure = ThreadFailure(false);
+    const Failure* failure = ThreadFailure::Existing();
     return failure != nullptr ? failure->text.c_str() : "";
 }
 

@@ -1,22 +1,11 @@
 #include "KivXalFileWalkPattern.h"
 
+#include "internal/KivUtf8.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-// The bytes of the character that begins at iAt: a lead byte with the
-// continuation bytes it announces, or one byte.
-std::size_t CharacterLength(const char* iText, std::size_t iLength, std::size_t iAt) {
-    const auto lead = static_cast<unsigned char>(iText[iAt]);
-    if (lead < 0xC2 || lead > 0xF4) return 1;
-    const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    std::size_t length = 1;
-    while (length < wanted && iAt + length < iLength &&
-           (static_cast<unsigned char>(iText[iAt + length]) & 0xC0) == 0x80)
-        ++length;
-    return length == wanted ? length : 1;
-}
 
 char AsciiLower(char iByte) {
     return iByte >= 'A' && iByte <= 'Z' ? static_cast<char>(iByte - 'A' + 'a') : iByte;
@@ -27,6 +16,12 @@ bool SameByte(char iPattern, char iName, bool iIgnoreCase) {
 }
 
 }  // namespace
+
+std::size_t KivXalNameCharacterLength(const char* iName, std::size_t iLength, std::size_t iAt) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(iName);
+    const std::size_t length = KivUtf8Decode(bytes + iAt, iLength - iAt, KivUtf8Rule::Strict).length;
+    return length > 0 ? length : 1;
+}
 
 // The positions of the name that the pattern read so far can reach, one
 // pattern byte at a time: a star reaches every position from a reached one
@@ -44,7 +39,7 @@ bool KivXalNameMatches(const char* iPattern, std::size_t iPatternLength, const c
             const bool from = wanted == '*' ? next[name] != 0 : reached[name] != 0;
             if (!from || name == iNameLength) continue;
             if (wanted == '*' || wanted == '?')
-                next[name + CharacterLength(iName, iNameLength, name)] = 1;
+                next[name + KivXalNameCharacterLength(iName, iNameLength, name)] = 1;
             else if (SameByte(wanted, iName[name], iIgnoreCase))
                 next[name + 1] = 1;
         }

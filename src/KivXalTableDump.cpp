@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,27 +186,20 @@ int LongestRow(const KivUnicodeString& iText) {
     }
 }
 
-void DestroyFallback(void* iColumn) {
-    delete static_cast<KivUnicodeString*>(iColumn);
-}
+struct Fallback {
+    KivUnicodeString column;
+};
 
 // One per thread: tables used on different threads share nothing, so one
 // thread writing into its fallback never races another's GetColumn. It is
-// kept in a thread slot, not a thread_local object, so that a Windows host
-// can still unload the library; only when the slot cannot take it is a
-// thread_local object used (which keeps the library loaded).
+// a thread object, not a thread_local one, so that a Windows host can still
+// unload the library; only when no thread object can be had is a
+// thread_local one used (which keeps the library loaded).
 KivUnicodeString& FallbackColumn() {
-    static KivThreadSlot slot(DestroyFallback);
-    auto* column = static_cast<KivUnicodeString*>(slot.Get());
-    if (column == nullptr) {
-        column = new (std::nothrow) KivUnicodeString;
-        if (column == nullptr || !slot.Set(column)) {
-            delete column;
-            thread_local KivUnicodeString ownFallback;
-            return ownFallback;
-        }
-    }
-    return *column;
+    Fallback* fallback = KivThreadObject<Fallback>::Get();
+    if (fallback != nullptr) return fallback->column;
+    thread_local KivUnicodeString ownFallback;
+    return ownFallback;
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include "RynSysTrace.h"
 #include "internal/KivThreadSlot.h"
 
-#include <new>
-
 namespace {
 
 constexpr unsigned int sMainThreadId = 0;
@@ -32,24 +30,9 @@ private:
     RynSysTrace* _trace = nullptr;
 };
 
-void DestroyHolder(void* iHolder) {
-    delete static_cast<KivXalThreadTraceHolder*>(iHolder);
-}
-
-// The calling thread's holder, made on its first use; nullptr when it cannot
-// be made. A thread's holder goes when the thread ends; the unloading
-// thread's, at unload.
-const KivXalThreadTraceHolder* ThreadTrace() {
-    static KivThreadSlot sHolders(DestroyHolder);
-    auto* holder = static_cast<KivXalThreadTraceHolder*>(sHolders.Get());
-    if (holder != nullptr) return holder;
-    holder = new (std::nothrow) KivXalThreadTraceHolder;
-    if (holder != nullptr && !sHolders.Set(holder)) {
-        delete holder;
-        holder = nullptr;
-    }
-    return holder;
-}
+// The calling thread's holder, made on its first use. A thread's holder
+// goes when the thread ends; the unloading thread's, at unload.
+using ThreadTrace = KivThreadObject<KivXalThreadTraceHolder>;
 
 }  // namespace
 
@@ -57,7 +40,7 @@ bool KivXalLoad::AnnounceOutOfMain(const char* iSetting, const KivUnicodeString&
     KivUnicodeString setting(iSetting);
     KivUnicodeString word("AllowOutOfMain");
     if (setting.ToLower().SearchSubString(word.ToLower(), 0, SearchForward) < 0) return false;
-    const KivXalThreadTraceHolder* holder = ThreadTrace();
+    const KivXalThreadTraceHolder* holder = ThreadTrace::Get();
     const RynSysTrace* trace = holder != nullptr ? holder->GetTrace() : nullptr;
     if (trace != nullptr && trace->IsActive()) {
         KivUnicodeString message = iPrefix + "Dump when not main thread : On desactive";

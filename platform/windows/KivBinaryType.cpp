@@ -1,7 +1,7 @@
 #include "KivBinaryType.h"
 
+#include "KivFullPath.h"
 #include "KivScopedHandle.h"
-#include "KivWideText.h"
 #include "internal/KivPeReader.h"
 
 #include <windows.h>

@@ -2,11 +2,16 @@
 
 #include "KivWideText.h"
 #include "internal/KivSystemError.h"
+#include "internal/KivUtf8.h"
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,17 +39,13 @@ KivUnicodeString ReasonOf(DWORD iError) {
 }
 
 // The length of iText less a character cut at its end (a lead byte not
-// followed by all its continuation bytes); bytes that are no UTF-8 count whole.
+// followed by all the continuation bytes it announces); bytes that are no
+// UTF-8 count whole.
 std::size_t WholeCharacters(const char* iText, std::size_t iSize) {
     for (std::size_t back = 1; back <= std::min<std::size_t>(3, iSize); ++back) {
         const auto byte = static_cast<unsigned char>(iText[iSize - back]);
         if ((byte & 0xC0) == 0x80) continue;
-        const std::size_t needed = byte >= 0xF8   ? 1
-                                   : byte >= 0xF0 ? 4
-                                   : byte >= 0xE0 ? 3
-                                   : byte >= 0xC0 ? 2
-                                                  : 1;
-        return needed > back ? iSize - back : iSize;
+        return KivUtf8LeadLength(byte) > back ? iSize - back : iSize;
     }
     return iSize;
 }
@@ -114,7 +115,36 @@ bool WriteOnConsole(HANDLE iHandle, KivStandardStream iStream, const char* iText
     return true;
 }
 
+// The arguments' texts and the argv that points into them, for the life of
+// the program.
+struct Utf8Arguments {
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+};
+
+Utf8Arguments& ProgramArguments() {
+    static Utf8Arguments arguments;
+    return arguments;
+}
+
 }  // namespace
+
+// The C runtime cuts the command line in the system's code page, which has no
+// form for most characters; its wide form, cut again, has every one.
+void KivUtf8Arguments(int* ioArgc, char*** ioArgv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return;
+    Utf8Arguments& arguments = ProgramArguments();
+    arguments.texts.clear();
+    for (int i = 0; i < count; ++i) arguments.texts.push_back(KivUtf8FromWide(wide[i], std::wcslen(wide[i])));
+    LocalFree(wide);
+    arguments.pointers.clear();
+    for (std::string& text : arguments.texts) arguments.pointers.push_back(text.data());
+    arguments.pointers.push_back(nullptr);
+    *ioArgc = count;
+    *ioArgv = arguments.pointers.data();
+}
 
 bool KivIsTerminal(KivStandardStream iStream) {
     return IsConsole(HandleOf(iStream));

@@ -5,6 +5,7 @@
 #include "KivDirectory.h"
 
 #include "KivFileInfo.h"
+#include "KivFullPath.h"
 #include "KivScopedHandle.h"
 #include "KivWideText.h"
 #include "internal/KivDirectoryReading.h"

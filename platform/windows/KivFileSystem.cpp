@@ -2,10 +2,10 @@
 
 #include "KivDescriptorTable.h"
 #include "KivFileInfo.h"
+#include "KivFullPath.h"
 #include "KivMoveByCopy.h"
 #include "KivPendingCopy.h"
 #include "KivScopedHandle.h"
-#include "KivWideText.h"
 #include "internal/KivJoinPath.h"
 #include "internal/KivOpenMode.h"
 #include "internal/KivSystemPath.h"

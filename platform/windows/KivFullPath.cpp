@@ -1,10 +1,23 @@
 #include "KivFullPath.h"
 
+#include "KivWideText.h"
+#include "internal/KivSystemPath.h"
+
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
 #include <vector>
 
 namespace {
+
+// Longest path that the classic calls take, less room for a file name that
+// CreateDirectoryW wants left.
+constexpr std::size_t kClassicPathLimit = MAX_PATH - 12;
+// Longest path that the system takes, in its \\?\ form: the units that its
+// counted strings hold.
+constexpr std::size_t kLongestPath = 32767;
 
 bool HasDrive(const std::wstring& iPath) {
     return iPath.size() >= 2 && iPath[1] == L':' &&
@@ -80,6 +93,37 @@ std::wstring Resolved(const std::wstring& iFull) {
     return resolved;
 }
 
+// \\?\ and \\.\ paths are given to the system as they are.
+bool IsDevicePath(const std::wstring& iPath) {
+    return iPath.size() >= 4 && iPath[0] == L'\\' && iPath[1] == L'\\' &&
+           (iPath[2] == L'?' || iPath[2] == L'.') && iPath[3] == L'\\';
+}
+
+// \\?\C: alone, which the system takes for the volume itself, not its root
+// folder (a path object keeps no separator at the end of \\?\C:\).
+bool IsDrivesDevicePath(const std::wstring& iPath) {
+    return iPath.size() == 6 && IsDevicePath(iPath) && iPath[2] == L'?' && iswalpha(iPath[4]) &&
+           iPath[5] == L':';
+}
+
+// A path that the classic calls would take otherwise than written, or not
+// at all, becomes the \\?\ form of its full path: one with a name that the
+// system would trim, made with that name kept, and one too long for them.
+// A path refused before the system is asked: the last error tells why.
+bool Refuse(DWORD iError) {
+    SetLastError(iError);
+    return false;
+}
+
+bool MakeLongWhereNeeded(std::wstring* ioWide) {
+    const bool trimmed = KivHasTrimmedName(*ioWide);
+    if (!trimmed && ioWide->size() < kClassicPathLimit) return true;
+    std::wstring full;
+    if (!(trimmed ? KivUntrimmedFullPath(*ioWide, &full) : KivSystemFullPath(*ioWide, &full))) return false;
+    *ioWide = trimmed || full.size() >= kClassicPathLimit ? KivLongForm(full) : full;
+    return true;
+}
+
 }  // namespace
 
 bool KivSystemFullPath(const std::wstring& iPath, std::wstring* oFull) {
@@ -123,4 +167,22 @@ bool KivUntrimmedFullPath(const std::wstring& iPath, std::wstring* oFull) {
 std::wstring KivLongForm(const std::wstring& iFull) {
     if (IsUnc(iFull)) return L"\\\\?\\UNC\\" + iFull.substr(2);
     return L"\\\\?\\" + iFull;
+}
+
+bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide) {
+    if (iPath == nullptr || std::memchr(iPath, '\0', iLength) != nullptr) return Refuse(ERROR_INVALID_NAME);
+    if (!KivWideFromUtf8(iPath, iLength, oWide)) return Refuse(ERROR_INVALID_NAME);
+    // A slash is never part of a name, but after \\?\ the system would take it for one.
+    std::replace(oWide->begin(), oWide->end(), L'/', L'\\');
+    // Longer than any path the system takes: it would act on a part of it.
+    if (oWide->size() > kLongestPath) return Refuse(ERROR_FILENAME_EXCED_RANGE);
+    if (IsDrivesDevicePath(*oWide)) oWide->push_back(L'\\');
+    if (!IsDevicePath(*oWide) && !MakeLongWhereNeeded(oWide)) return false;
+    return oWide->size() <= kLongestPath || Refuse(ERROR_FILENAME_EXCED_RANGE);
+}
+
+bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide) {
+    const char* text = KivSystemPath(iPath);
+    if (text == nullptr) return Refuse(ERROR_INVALID_NAME);
+    return KivWin32Path(text, iPath.GetLengthInBytes(), oWide);
 }

@@ -1,9 +1,13 @@
-// Full paths for the Win32 calls: relative parts taken from the working
-// directory, either by the system or with every name kept as written. Paths
-// here are wide and hold backslashes only.
+// The paths of the Win32 calls: the wide form of a path for a file call, and
+// full paths, their relative parts taken from the working directory, either
+// by the system or with every name kept as written. Wide paths here hold
+// backslashes only.
 #ifndef KivFullPath_h
 #define KivFullPath_h
 
+#include "KivUnicodeString.h"
+
+#include <cstddef>
 #include <string>
 
 // The full path as the system makes it (GetFullPathNameW): "." and ".."
@@ -32,5 +36,35 @@ bool KivUntrimmedFullPath(const std::wstring& iPath, std::wstring* oFull);
 //   L"C:\\d\\a."        => L"\\\\?\\C:\\d\\a."
 //   L"\\\\srv\\sh\\a."  => L"\\\\?\\UNC\\srv\\sh\\a."
 std::wstring KivLongForm(const std::wstring& iFull);
+
+// The wide form of a path for a file call, each slash made a backslash;
+// false for a path holding a NUL or bytes that are not WTF-8, and for one
+// longer than the 32,767 units that the system takes, as given or in its
+// \\?\ form (the last error is then ERROR_INVALID_NAME or
+// ERROR_FILENAME_EXCED_RANGE). The \\?\ form of the full path, which the system takes as it
+// is, is given for a path that the classic calls would not take as written:
+// - a name ending with a dot or a space, which they drop: the full path is
+//   then made with every name kept ("." and ".." resolved, "C:x" from the
+//   drive's working directory, "\x" from the working directory's root);
+// - a path too long for them (MAX_PATH, less room for a file name), made
+//   full by the system (\\?\UNC\server\share\... for a UNC path).
+// Other paths, relative ones included, are passed as they are (working
+// directory C:\w below):
+//   "C:\\a\\b.txt"                => L"C:\\a\\b.txt"
+//   "C:/a/b.txt"                  => L"C:\\a\\b.txt"
+//   "C:\\"                        => L"C:\\" (the drive's root; "C:" is its working directory)
+//   "C:/a/<300 chars>"            => L"\\\\?\\C:\\a\\<300 chars>"
+//   "\\\\srv\\share\\<300>"       => L"\\\\?\\UNC\\srv\\share\\<300>"
+//   "C:\\d\\a."                   => L"\\\\?\\C:\\d\\a."
+//   ".\\b "                       => L"\\\\?\\C:\\w\\b "
+//   "..\\x\\.\\d.\\f"             => L"\\\\?\\C:\\x\\d.\\f"
+//   "\\\\srv\\sh\\a."             => L"\\\\?\\UNC\\srv\\sh\\a."
+//   "\\\\?\\C:\\x"                => unchanged
+//   "\\\\?\\C:\\x/f.txt"          => L"\\\\?\\C:\\x\\f.txt"
+//   "\\\\?\\C:"                   => L"\\\\?\\C:\\" (the drive's root folder, not the volume)
+//   "\\\\.\\C:\\d\\a."            => unchanged (the system makes \\.\ paths full itself)
+//   "C:\\<32,764 units>"          => false
+bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide);
+bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide);
 
 #endif

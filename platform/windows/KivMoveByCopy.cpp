@@ -1,8 +1,8 @@
 // Moves across volumes, for _KivRenameFile.
 #include "KivMoveByCopy.h"
 
+#include "KivFullPath.h"
 #include "KivPendingCopy.h"
-#include "KivWideText.h"
 
 #include <windows.h>
 

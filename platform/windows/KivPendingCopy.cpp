@@ -2,9 +2,9 @@
 #include "KivPendingCopy.h"
 
 #include "KivFileInfo.h"
+#include "KivFullPath.h"
 #include "KivScopedHandle.h"
 #include "KivUuid.h"
-#include "KivWideText.h"
 
 namespace {
 

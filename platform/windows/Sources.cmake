@@ -12,7 +12,6 @@ set(KIVXAL_OS_SOURCES
     KivLoaderEntry.cpp
     KivMoveByCopy.cpp
     KivPendingCopy.cpp
-    KivProgramArguments.cpp
     KivRandomBytes.cpp
     KivSystemError.cpp
     KivThreadSlot.cpp

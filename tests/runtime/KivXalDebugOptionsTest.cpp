@@ -180,7 +180,9 @@ TEST(GetDebugOptions, NoBannerWhenNeverCalled) {
 
 #if defined(_WIN32)
 // A program that loads kivxal.dll at run time and frees it: the banner is
-// written by FreeLibrary, before the program goes on.
+// written by FreeLibrary, before the program goes on, and the per-thread
+// objects that the probe made (a failure's reason, a fallback column) do not
+// keep the DLL loaded.
 TEST(GetDebugOptions, BannerAtFreeLibraryOfTheDll) {
     struct Row {
         const char* text;

@@ -1,5 +1,5 @@
-// Loads kivxal.dll at run time, has it read its debug mode (through the probe
-// DLL, which links with it), and frees it: on this thread, or with the
+// Loads kivxal.dll at run time, has it read its debug mode and make its
+// per-thread objects (through the probe DLL, which links with it), and frees it: on this thread, or with the
 // argument "other-thread" on a thread of its own, so that the loading thread
 // outlives the library. Standard error is sent to standard output, so that
 // the library's lines and this program's keep their order.
