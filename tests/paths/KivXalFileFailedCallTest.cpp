@@ -1,0 +1,200 @@
+// A copy and a move made to fail at each of their system calls in turn,
+// with each error the call can give: a failure leaves both folders as they
+// were and tells the injected error, EINTR is retried, and a result of 1
+// means the whole file is at the target.
+#if !defined(_WIN32)
+
+#include "KivFileTestTools.h"
+#include "KivTestSupport.h"
+#include "KivTracedOperation.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kivtest::NamesIn;
+using kivtest::ReadFile;
+using kivtest::TempDir;
+using kivtest::WriteFile;
+
+struct Error {
+    int number;
+    const char* name;
+};
+constexpr Error kEIO{EIO, "EIO"}, kENOSPC{ENOSPC, "ENOSPC"}, kEDQUOT{EDQUOT, "EDQUOT"},
+    kEINTR{EINTR, "EINTR"}, kEACCES{EACCES, "EACCES"}, kENOMEM{ENOMEM, "ENOMEM"};
+
+// The errors each system call of a copy or a move can give, of those six;
+// a call not listed (lseek, fcntl, ioctl, capget) gives none of them.
+const std::map<std::string, std::vector<Error>>& ErrorsOfEachCall() {
+    static const std::vector<Error> examine{kEACCES, kEIO, kENOMEM},
+        name{kEACCES, kEIO, kENOMEM, kENOSPC, kEDQUOT},
+        open{kEACCES, kEIO, kENOMEM, kENOSPC, kEDQUOT, kEINTR}, write{kEIO, kENOSPC, kEDQUOT, kEINTR};
+    static const std::map<std::string, std::vector<Error>> errors{
+        {"access", examine},
+        {"faccessat2", examine},
+        {"newfstatat", examine},
+        {"fstat", {kEIO, kENOMEM}},
+        {"readlink", examine},
+        {"unlink", examine},
+        {"openat", open},
+        {"read", {kEIO, kEINTR}},
+        {"write", write},
+        {"copy_file_range", {kEIO, kENOMEM, kENOSPC, kEDQUOT, kEINTR}},
+        {"ftruncate", {kEIO, kEINTR}},
+        {"fsync", write},
+        {"close", write},
+        {"linkat", name},
+        {"link", name},
+        {"symlink", name},
+        {"rename", name},
+        {"renameat2", name},
+        {"fchown", {kEIO, kENOMEM}},
+        {"fchownat", {kEIO, kENOMEM}},
+        {"fchmod", {kEIO}},
+        {"utimensat", {kEACCES, kENOMEM}},
+        {"flistxattr", {kEIO, kENOMEM}},
+        {"getrandom", {kEINTR}},
+    };
+    return errors;
+}
+
+// What a folder holds: name => content, or the text of a link.
+using Contents = std::map<std::string, std::string>;
+
+Contents ContentsOf(const std::string& iFolder) {
+    Contents contents;
+    for (const std::string& name : NamesIn(iFolder)) {
+        const std::string path = iFolder + "/" + name;
+        char text[4096];
+        const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+        contents[name] =
+            length >= 0 ? "link to " + std::string(text, static_cast<std::size_t>(length)) : ReadFile(path);
+    }
+    return contents;
+}
+
+bool IsHiddenName(const std::string& iName) {
+    return iName.rfind(".kiv-", 0) == 0 && iName.size() > 9 &&
+           iName.compare(iName.size() - 4, 4, ".tmp") == 0;
+}
+
+struct Scenario {
+    const char* what;
+    bool move, acrossFileSystems, replace, link;
+};
+
+class FailedCall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kivtest::StraceRuns()) GTEST_SKIP() << "strace is not installed or may not trace here";
+        if (!kivtest::SecondFileSystemIsThere()) GTEST_SKIP() << kivtest::kNoSecondFileSystem;
+        ASSERT_FALSE(_other.Path().empty());
+    }
+
+    // Both folders of iScenario holding its source and old target alone.
+    void Prepare(const Scenario& iScenario) {
+        (void)!std::system(("rm -rf '" + _tmp.Path() + "'/* '" + _other.Path() + "'/*").c_str());
+        ASSERT_TRUE(kivtest::MakeDirectory(SourceFolder()));
+        ASSERT_TRUE(kivtest::MakeDirectory(TargetFolder(iScenario)));
+        if (iScenario.link) {
+            ASSERT_TRUE(kivtest::MakeSymbolicLink("elsewhere", From()));
+        } else {
+            ASSERT_TRUE(WriteFile(From(), std::string(100000, 's') + "end"));
+        }
+        if (iScenario.replace) {
+            ASSERT_TRUE(WriteFile(To(iScenario), "old target"));
+        }
+    }
+    std::string SourceFolder() const { return _tmp / "source"; }
+    std::string TargetFolder(const Scenario& iScenario) const {
+        return (iScenario.acrossFileSystems ? _other : _tmp) / "target";
+    }
+    std::string From() const { return SourceFolder() + "/from"; }
+    std::string To(const Scenario& iScenario) const { return TargetFolder(iScenario) + "/to"; }
+
+    TempDir _tmp;
+    TempDir _other{"/dev/shm"};
+};
+
+// After a result of 1: the source's content at the target (the source gone
+// for a move); the old target, when it could not be removed, under a hidden
+// name that the reason tells of.
+void ExpectDone(const Scenario& iScenario, const Contents& iSource, const Contents& iTarget,
+                const kivtest::Outcome& iOutcome, int iInjected, Contents iSourceAfter,
+                Contents iTargetAfter) {
+    Contents source = iSource, target = iTarget;
+    target["to"] = iSource.at("from");
+    if (iScenario.move) source.erase("from");
+    if (iOutcome.error != 0) {
+        EXPECT_EQ(iOutcome.error, iInjected);
+        for (const auto& entry : Contents(iTargetAfter)) {
+            if (IsHiddenName(entry.first) && entry.second == iTarget.at("to"))
+                iTargetAfter.erase(entry.first);
+        }
+    }
+    EXPECT_EQ(iSourceAfter, source);
+    EXPECT_EQ(iTargetAfter, target);
+}
+
+TEST_F(FailedCall, EachCallFailingLeavesTheFilesAsTheyWereOrTheWholeFileAtTheTarget) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "hundreds of traced runs: swept in the default build only";
+#endif
+    const Scenario scenarios[] = {
+        {"copy onto a free name", false, false, false, false},
+        {"copy over a file", false, false, true, false},
+        {"move on one file system onto a free name", true, false, false, false},
+        {"move on one file system over a file", true, false, true, false},
+        {"move across file systems onto a free name", true, true, false, false},
+        {"move across file systems over a file", true, true, true, false},
+        {"move of a link across file systems onto a free name", true, true, false, true},
+        {"move of a link across file systems over a file", true, true, true, true},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        Prepare(scenario);
+        const kivtest::TracedOperation operation{scenario.move, scenario.replace, false, From(),
+                                                 To(scenario)};
+        const std::vector<kivtest::Call> calls = kivtest::CallsOf(operation, _tmp.Path() + ".log");
+        ASSERT_GT(calls.size(), 2u) << "the trace shows no operation";
+        for (const kivtest::Call& call : calls) {
+            const auto errors = ErrorsOfEachCall().find(call.name);
+            if (errors == ErrorsOfEachCall().end()) continue;
+            for (const Error& error : errors->second) {
+                SCOPED_TRACE(call.line + " failing with " + error.name);
+                Prepare(scenario);
+                const Contents source = ContentsOf(SourceFolder()),
+                               target = ContentsOf(TargetFolder(scenario));
+                const kivtest::Outcome outcome = kivtest::RunTraced(
+                    operation, kivtest::ChangeOneCall(call, std::string("error=") + error.name));
+                const Contents sourceAfter = ContentsOf(SourceFolder()),
+                               targetAfter = ContentsOf(TargetFolder(scenario));
+                if (error.number == EINTR) {
+                    EXPECT_EQ(outcome.result, 1) << "EINTR is retried";
+                    EXPECT_EQ(outcome.error, 0);
+                }
+                if (outcome.result == 1) {
+                    ExpectDone(scenario, source, target, outcome, error.number, sourceAfter, targetAfter);
+                    continue;
+                }
+                EXPECT_EQ(outcome.result, -1);
+                EXPECT_EQ(outcome.error, error.number);
+                EXPECT_EQ(sourceAfter, source);
+                EXPECT_EQ(targetAfter, target);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+#endif
