@@ -87,10 +87,11 @@ std::vector<Call> CallsOf(const TracedOperation& iOperation, const std::string& 
         std::istringstream fields(line);
         std::string pid, rest;
         fields >> pid;
-        std::getline(fields, rest);
+        // strace pads the process number to five places.
+        std::getline(fields >> std::ws, rest);
         const std::size_t open = rest.find('(');
         if (open == std::string::npos || rest.find("+++") != std::string::npos) continue;
-        const std::string name = rest.substr(1, open - 1);
+        const std::string name = rest.substr(0, open);
         if (!markPid.empty() && pid != markPid) continue;
         if (rest.find(kBegins) != std::string::npos) {
             markPid = pid;
