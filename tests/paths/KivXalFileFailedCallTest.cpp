@@ -1,7 +1,9 @@
 // A copy and a move made to fail at each of their system calls in turn,
 // with each error the call can give: a failure leaves both folders as they
 // were and tells the injected error, EINTR is retried, and a result of 1
-// means the whole file is at the target.
+// means the whole file is at the target. The order of the calls that make
+// a move across file systems survive a power cut, and an old target that
+// cannot be kept aside.
 #if !defined(_WIN32)
 
 #include "KivFileTestTools.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -92,7 +95,7 @@ struct Scenario {
     bool move, acrossFileSystems, replace, link;
 };
 
-class FailedCall : public ::testing::Test {
+class TracedFileOperation : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!kivtest::StraceRuns()) GTEST_SKIP() << "strace is not installed or may not trace here";
@@ -145,7 +148,7 @@ void ExpectDone(const Scenario& iScenario, const Contents& iSource, const Conten
     EXPECT_EQ(iTargetAfter, target);
 }
 
-TEST_F(FailedCall, EachCallFailingLeavesTheFilesAsTheyWereOrTheWholeFileAtTheTarget) {
+TEST_F(TracedFileOperation, EachCallFailingLeavesTheFilesAsTheyWereOrTheWholeFileAtTheTarget) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "hundreds of traced runs: swept in the default build only";
 #endif
@@ -192,6 +195,89 @@ TEST_F(FailedCall, EachCallFailingLeavesTheFilesAsTheyWereOrTheWholeFileAtTheTar
                 EXPECT_EQ(targetAfter, target);
             }
         }
+    }
+}
+
+// Index of the first call from iFrom named iName whose line holds iText;
+// the size of iCalls when none.
+std::size_t Find(const std::vector<kivtest::Call>& iCalls, std::size_t iFrom, const std::string& iName,
+                 const std::string& iText = "") {
+    while (iFrom < iCalls.size() &&
+           (iCalls[iFrom].name != iName || iCalls[iFrom].line.find(iText) == std::string::npos))
+        ++iFrom;
+    return iFrom;
+}
+
+// Only a move across file systems, which destroys its source, syncs: the
+// copy before it takes its name, the target's folder after, and the source
+// goes last. A copy and a rename on one file system sync nothing.
+TEST_F(TracedFileOperation, AMoveAcrossFileSystemsIsOnTheDiskBeforeTheSourceGoes) {
+    const struct {
+        Scenario scenario;
+        const char* placing;  // the call that gives the copy the target's name
+    } cases[] = {
+        {{"copy over a file", false, false, true, false}, nullptr},
+        {{"move on one file system over a file", true, false, true, false}, nullptr},
+        {{"move across file systems onto a free name", true, true, false, false}, "linkat"},
+        {{"move across file systems over a file", true, true, true, false}, "renameat2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario.what);
+        Prepare(c.scenario);
+        const kivtest::TracedOperation operation{c.scenario.move, c.scenario.replace, false, From(),
+                                                 To(c.scenario)};
+        const std::vector<kivtest::Call> calls = kivtest::CallsOf(operation, _tmp.Path() + ".log");
+        ASSERT_GT(calls.size(), 2u) << "the trace shows no operation";
+        const std::size_t copySynced = Find(calls, 0, "fsync");
+        if (c.placing == nullptr) {
+            EXPECT_EQ(copySynced, calls.size()) << calls[copySynced].line;
+            continue;
+        }
+        const std::size_t placed = Find(calls, copySynced, c.placing, "\"" + To(c.scenario) + "\"");
+        const std::size_t folderSynced = Find(calls, placed, "fsync");
+        const std::size_t sourceGone = Find(calls, folderSynced, "unlink", "\"" + From() + "\"");
+        EXPECT_LT(copySynced, placed);
+        EXPECT_LT(placed, folderSynced);
+        EXPECT_LT(folderSynced, sourceGone);
+        EXPECT_LT(sourceGone, calls.size());
+        EXPECT_EQ(
+            Find(calls, 0, "openat", "\"" + TargetFolder(c.scenario) + "\", O_RDONLY|O_CLOEXEC|O_DIRECTORY"),
+            folderSynced - 1)
+            << "the second sync is the folder's";
+    }
+}
+
+// A user who does not own the old target may replace it but may not link
+// it (fs.protected_hardlinks): the old target is exchanged with the copy,
+// and put back when the source cannot be removed (its folder is shut to
+// the user); where the file system offers no exchange (refused here with
+// EINVAL) the move fails before the target is touched.
+TEST_F(TracedFileOperation, AnOldTargetThatCannotBeKeptAsideIsNotLost) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the files to two users";
+    const Scenario scenario{"move across file systems over a file", true, true, true, false};
+    const struct {
+        const char* what;
+        std::vector<std::string> strace;
+        int error;
+    } cases[] = {
+        {"exchanged", {"-o", "/dev/null"}, EACCES},
+        {"no exchange",
+         {"-o", "/dev/null", "-e", "trace=renameat2", "-e", "inject=renameat2:error=EINVAL:when=1"},
+         EPERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare(scenario);
+        for (const std::string& folder : {_tmp.Path(), _other.Path(), SourceFolder()})
+            ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(TargetFolder(scenario).c_str(), 0777), 0);
+        const Contents source = ContentsOf(SourceFolder()), target = ContentsOf(TargetFolder(scenario));
+        const kivtest::TracedOperation operation{true, true, true, From(), To(scenario)};
+        const kivtest::Outcome outcome = kivtest::RunTraced(operation, c.strace);
+        EXPECT_EQ(outcome.result, -1);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(ContentsOf(SourceFolder()), source);
+        EXPECT_EQ(ContentsOf(TargetFolder(scenario)), target);
     }
 }
 
