@@ -15,18 +15,21 @@ using KivXalFileFailure::RecordSuccess;
 using KivXalFileFailure::RecordSystemError;
 
 // The open file of a path object, shared by its copies: the last holder to
-// let go of it closes it, and a failure of that close is recorded.
+// let go of it closes it, and a failure of that close is recorded. Made
+// before the file is opened, so that nothing can fail once it is.
 class KivXalFile::OpenFile {
 public:
-    explicit OpenFile(std::uint32_t iFd) : _fd(iFd) {}
+    OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     ~OpenFile() {
-        if (KivFClose(_fd) < 0) RecordSystemError();
+        if (_fd != 0 && KivFClose(_fd) < 0) RecordSystemError();
     }
 
+    void Take(std::uint32_t iFd) { _fd = iFd; }
+
 private:
-    std::uint32_t _fd;
+    std::uint32_t _fd = 0;
 };
 
 namespace {
@@ -165,10 +168,12 @@ int RenameLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
     KivXalFile passage(iSource);
     passage.Set(KivXalFile::File, KivUnicodeString(".kiv-") + KivXalFile::CreateNewUUID());
     passage.Set(KivXalFile::Ext, KivUnicodeString("tmp"));
+    // Every path is made before the first rename: nothing is allocated between the two.
     const KivUnicodeString& from = iSource.Get(kWholePath);
     const KivUnicodeString through = passage.Get(kWholePath);
+    const KivUnicodeString& to = iTarget.Get(kWholePath);
     if (_KivRenameFile(from, through, KivKeepTarget) < 0) return Failed(-1);
-    if (_KivRenameFile(through, iTarget.Get(kWholePath), KivKeepTarget) >= 0) return Done(1);
+    if (_KivRenameFile(through, to, KivKeepTarget) >= 0) return Done(1);
     const int error = KivLastSystemError();
     _KivRenameFile(through, from, KivKeepTarget);
     KivXalFileFailure::Record(error);
@@ -179,14 +184,16 @@ int RenameLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
 
 // Opening again lets go of the file open before.
 int KivXalFile::Open(const char* iMode) {
+    auto holder = std::make_shared<OpenFile>();
     unsigned int descriptor = 0;
     if (KivFOpen(Get(kWholePath), iMode, &descriptor) < 0 || descriptor == 0) {
         _fDesc = 0;
         _file.reset();
         return Failed(0);
     }
+    holder->Take(descriptor);
     _fDesc = descriptor;
-    _file = std::make_shared<OpenFile>(descriptor);
+    _file = std::move(holder);
     return Done(1);
 }
 

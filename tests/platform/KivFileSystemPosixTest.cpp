@@ -364,7 +364,7 @@ TEST_F(CopyWithoutProc, CopiesWhole) {
 // A copy killed while it is written leaves what the header says: nothing
 // where the process may link its unnamed copy by descriptor (root); without
 // that capability (the user nobody) the copy is written under a hidden
-// name, which the kill leaves, partial.
+// name, which the kill can leave, partial.
 TEST_F(CopyWithoutProc, KilledCopyLeavesNothingOrAPartialHiddenName) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root for the mount namespace and the other user";
     const std::size_t size = std::size_t{256} << 20;
@@ -391,7 +391,8 @@ TEST_F(CopyWithoutProc, KilledCopyLeavesNothingOrAPartialHiddenName) {
             continue;
         }
         const std::set<std::string> names = NamesIn(Out());
-        EXPECT_EQ(names.size(), c.asNobody ? 1u : 0u);
+        // Killed while its unnamed file is open, before the hidden one exists, nobody leaves nothing too.
+        EXPECT_LE(names.size(), c.asNobody ? 1u : 0u);
         for (const std::string& name : names) {
             EXPECT_EQ(name.rfind(".kiv-", 0), 0u) << name;
             EXPECT_LT(StatusOf(Out() + "/" + name).st_size, static_cast<off_t>(size));
