@@ -46,7 +46,10 @@ CopyOutcome CopyWithKernel(int iIn, int iOut, off_t iLength, off_t* ioCopied) {
 bool CopyWithBuffer(int iIn, int iOut, off_t iLength, off_t* ioCopied) {
     constexpr std::size_t kSize = std::size_t{1} << 20;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kSize]);
-    if (!buffer) return false;
+    if (!buffer) {
+        errno = ENOMEM;
+        return false;
+    }
     while (*ioCopied < iLength) {
         const auto wanted = static_cast<std::size_t>(std::min<off_t>(iLength - *ioCopied, off_t{kSize}));
         const ssize_t got = KivRetryInterrupted([&] { return ::read(iIn, buffer.get(), wanted); });

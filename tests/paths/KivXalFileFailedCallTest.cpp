@@ -2,9 +2,11 @@
 // with each error the call can give: a failure leaves both folders as they
 // were and tells the injected error, EINTR is retried, and a result of 1
 // means the whole file is at the target. The order of the calls that make
-// a move across file systems survive a power cut, and an old target that
-// cannot be kept aside.
+// a move across file systems survive a power cut, an old target that cannot
+// be kept aside, and each allocation of an operation failing in turn.
 #if !defined(_WIN32)
+
+#include "KivXalFile.h"
 
 #include "KivFileTestTools.h"
 #include "KivTestSupport.h"
@@ -16,8 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,10 +99,10 @@ struct Scenario {
     bool move, acrossFileSystems, replace, link;
 };
 
-class TracedFileOperation : public ::testing::Test {
+// The source's folder and the target's, on one file system or two.
+class FileOperationFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kivtest::StraceRuns()) GTEST_SKIP() << "strace is not installed or may not trace here";
         if (!kivtest::SecondFileSystemIsThere()) GTEST_SKIP() << kivtest::kNoSecondFileSystem;
         ASSERT_FALSE(_other.Path().empty());
     }
@@ -126,6 +130,14 @@ protected:
 
     TempDir _tmp;
     TempDir _other{"/dev/shm"};
+};
+
+class TracedFileOperation : public FileOperationFolders {
+protected:
+    void SetUp() override {
+        if (!kivtest::StraceRuns()) GTEST_SKIP() << "strace is not installed or may not trace here";
+        FileOperationFolders::SetUp();
+    }
 };
 
 // After a result of 1: the source's content at the target (the source gone
@@ -281,6 +293,80 @@ TEST_F(TracedFileOperation, AnOldTargetThatCannotBeKeptAsideIsNotLost) {
     }
 }
 
+// The calling thread's allocation to fail, counted down; 0 for none.
+thread_local long tFailingAllocation = 0;
+
+using FailedAllocation = FileOperationFolders;
+
+// Each allocation of a file operation failing in turn: the operation lets
+// std::bad_alloc through, as the header says it may, or fails with ENOMEM
+// where it asks without exceptions, and the files are as they were; once
+// no allocation fails, it is done.
+TEST_F(FailedAllocation, LeavesTheFilesAsTheyWere) {
+    const Scenario scenarios[] = {
+        {"copy over a file", false, false, true, false},
+        {"move on one file system over a file", true, false, true, false},
+        {"move across file systems onto a free name", true, true, false, false},
+        {"move across file systems over a file", true, true, true, false},
+        {"move of a link across file systems over a file", true, true, true, true},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        bool done = false;
+        for (long failing = 1; !done && failing < 10000; ++failing) {
+            Prepare(scenario);
+            const Contents source = ContentsOf(SourceFolder()), target = ContentsOf(TargetFolder(scenario));
+            KivXalFile from{KivUnicodeString(From().c_str())}, to{KivUnicodeString(To(scenario).c_str())};
+            try {
+                tFailingAllocation = failing;
+                const int result =
+                    scenario.move ? from.MoveTo(to, scenario.replace) : from.CopyTo(to, scenario.replace);
+                tFailingAllocation = 0;
+                done = result == 1;
+                if (!done) {
+                    EXPECT_EQ(result, -1);
+                    EXPECT_EQ(KivXalFile::GetLastSystemError(), ENOMEM);
+                }
+            } catch (const std::bad_alloc&) {
+                tFailingAllocation = 0;
+            }
+            if (done) continue;
+            SCOPED_TRACE("allocation " + std::to_string(failing) + " failed");
+            EXPECT_EQ(ContentsOf(SourceFolder()), source);
+            EXPECT_EQ(ContentsOf(TargetFolder(scenario)), target);
+        }
+        EXPECT_TRUE(done);
+    }
+}
+
 }  // namespace
+
+// The allocations of this program, which FailedAllocation makes fail one at
+// a time on its thread.
+void* operator new(std::size_t iSize) {
+    if (tFailingAllocation > 0 && --tFailingAllocation == 0) throw std::bad_alloc();
+    if (void* memory = std::malloc(iSize > 0 ? iSize : 1)) return memory;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t iSize) {
+    return ::operator new(iSize);
+}
+
+void operator delete(void* iMemory) noexcept {
+    std::free(iMemory);
+}
+
+void operator delete[](void* iMemory) noexcept {
+    std::free(iMemory);
+}
+
+void operator delete(void* iMemory, std::size_t) noexcept {
+    std::free(iMemory);
+}
+
+void operator delete[](void* iMemory, std::size_t) noexcept {
+    std::free(iMemory);
+}
 
 #endif
