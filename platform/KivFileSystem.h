@@ -21,10 +21,11 @@
 ///
 /// An interrupted system call (EINTR) is made again, close excepted (its
 /// descriptor is gone after EINTR on Linux), so EINTR is never the reason.
-/// Memory: the calls taking a path may let std::bad_alloc through when the
-/// process runs out of memory (for a path's text, a hidden name, a link's
-/// text, extended attributes); nothing on disk is then changed, as every
-/// allocation comes before the first change or is undone with it.
+/// Memory, on POSIX: a call taking a path may let std::bad_alloc through
+/// when the process runs out of memory (for the path's 8-bit text, a hidden
+/// name, a link's text, extended attributes); nothing on disk has changed
+/// then: KivFCopy and _KivRenameFile allocate before their first change, and
+/// what they made before it (an unplaced copy) goes as they unwind.
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 
@@ -117,8 +118,8 @@ enum KivAccessLinks { KivFollowLinks = 0, KivLinkItself = 1 };
 ///            "tool.exe", "run.Cmd" yes; "notes.txt", "tool" no
 KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iLinks);
 /// Removes a file; a link is removed itself, not what it leads to. 0 done,
-/// -1 failure. On Windows a file with the read-only
-/// attribute is not removed, as Windows itself refuses.
+/// -1 failure. On Windows a file with the read-only attribute is not
+/// removed, as Windows itself refuses.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
 /// iFirst and iSecond name one file (same device and inode, links followed):
 /// a link to it, a hard link of it or another spelling of its path.
