@@ -353,6 +353,19 @@ void* operator new[](std::size_t iSize) {
     return ::operator new(iSize);
 }
 
+// Given too, as a sanitizer's own would not count.
+void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(iSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t iSize, const std::nothrow_t&) noexcept {
+    return ::operator new(iSize, std::nothrow);
+}
+
 void operator delete(void* iMemory) noexcept {
     std::free(iMemory);
 }
