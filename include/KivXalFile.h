@@ -154,6 +154,11 @@ public:
     // --- File access -------------------------------------------------------
     // Open, Write, Close, Exist, Delete, CopyTo and MoveTo record on the
     // calling thread why they failed; GetLastSystemError tells it.
+    // When memory runs out, Open, Exist, Delete, CopyTo, MoveTo and
+    // IsExisting may let std::bad_alloc through (they build the path's text
+    // and names); the files are then as they were: nothing was opened,
+    // written, copied, moved or removed. Write, Close and the two reason
+    // calls let nothing through.
 
     /// Opens the whole path with the C open mode iMode ("r", "w", "a", ...).
     /// 1 opened, 0 not. A file open before is let go (closed when no copy
@@ -165,20 +170,30 @@ public:
     /// 1 closed, 0 nothing open, -1 failure (the descriptor is dropped anyway).
     /// While a copy holds the file, 1: the last holder closes it.
     int Close();
-    /// File: 0 absent, else 1 | 2 readable | 4 writable | 8 executable.
+    /// File: 0 absent, else 1 | 2 readable | 4 writable | 8 executable
+    /// (links followed: a dangling link is absent).
     /// Dir: 1 listable, -1 not. Other selections: -1. What the system
     /// answers is no failure: an absent path records none, a path the
     /// system refuses to examine (a folder on its way that may not be
     /// searched, a link loop) records the reason; the rights are answers.
     int Exist(int iDesc) const;
     /// Closes an open file, then removes the file; iDesc must select Dir and
-    /// File. 1 deleted, 0 absent, -1 refused or failed.
+    /// File. A link is removed itself, dangling or not, as rm removes it.
+    /// 1 deleted, 0 absent, -1 refused or failed (also when the system
+    /// refuses to tell whether the file is there: EACCES on the way, EIO).
     int Delete(int iDesc);
     /// Copies the file to the path of ioTarget, replacing an existing target
     /// only with iOverwrite. 1 done, 0 source absent or same path, -1 failure
-    /// (also for a source with an open file).
+    /// (also for a source with an open file, and when the system refuses to
+    /// tell whether the source or the target is there). A failure leaves the
+    /// target as it was; a copy in place is never reported as failed.
     int CopyTo(KivXalFile& ioTarget, bool iOverwrite);
     /// Moves the file like CopyTo copies it; neither object changes its path.
+    /// A link is moved itself, dangling or not, as mv moves it. A failure
+    /// leaves the source and the target as they were. Across file systems
+    /// the copy reaches the disk before the source is removed; 1 with a
+    /// reason recorded tells that the move is done but the old target could
+    /// not be removed and stays beside the target as ".kiv-<uuid>.tmp".
     /// Where the file system ignores case, a target naming the file itself
     /// in other letter case renames it (CopyTo has nothing to do there):
     ///   a.TXT => A.txt  gives 1 and the file is A.txt

@@ -18,6 +18,14 @@
 /// \\?\ form, so absolute paths longer than MAX_PATH work; one longer than
 /// the 32,767 units that the system takes, in that form, fails at once.
 /// Where Windows differs, each call says so below.
+///
+/// An interrupted system call (EINTR) is made again, close excepted (its
+/// descriptor is gone after EINTR on Linux), so EINTR is never the reason.
+/// Memory, on POSIX: a call taking a path may let std::bad_alloc through
+/// when the process runs out of memory (for the path's 8-bit text, a hidden
+/// name, a link's text, extended attributes); nothing on disk has changed
+/// then: KivFCopy and _KivRenameFile allocate before their first change, and
+/// what they made before it (an unplaced copy) goes as they unwind.
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 
@@ -65,12 +73,15 @@ enum KivTargetMode { KivReplaceTarget = 0, KivKeepTarget = 1 };
 /// socket, device or directory fails at once, before anything is read or
 /// created. The copy is written as an unnamed file beside iTo and linked into
 /// place, so iTo is never seen half-written and a failed copy leaves nothing
-/// behind. A killed copy leaves nothing either, except a complete hidden
-/// ".kiv-<uuid>.tmp" beside iTo: where the file system has no unnamed files,
-/// or /proc/self/fd is not mounted and the process lacks CAP_DAC_READ_SEARCH
-/// (the copy is then written under that name), and, when a target is
-/// replaced, between the copy's hidden name and its rename over iTo. The
-/// copy is not flushed to disk. iReserved is unused. 0 done, -1 failure.
+/// behind. It is closed (and the close checked) before it takes its name: a
+/// failure reported at close leaves iTo as it was, and a copy that stands at
+/// iTo is never reported as failed. A killed copy leaves nothing either,
+/// except a hidden ".kiv-<uuid>.tmp" beside iTo: where the file system has
+/// no unnamed files, or /proc/self/fd is not mounted and the process lacks
+/// CAP_DAC_READ_SEARCH, the copy is written under that name, which a kill
+/// while writing leaves partial; and, when a target is replaced, the
+/// complete copy has that name between its linking and its rename over iTo.
+/// The copy is not flushed to disk. iReserved is unused. 0 done, -1 failure.
 ///
 /// On Windows the copy keeps what Windows' own copy keeps: it is written by
 /// CopyFileExW (which a file server may carry out on its side), with the
@@ -89,10 +100,14 @@ KIVXAL_EXPORT int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString
 
 /// The modes of _KivFileAccess; read, write and execute may be or-ed.
 enum KivAccessMode { KivAccessExists = 0, KivAccessRead = 4, KivAccessWrite = 2, KivAccessExecute = 1 };
+/// What _KivFileAccess asks about a symbolic link: what it leads to, or the
+/// link itself (a dangling link or a loop of links exists).
+enum KivAccessLinks { KivFollowLinks = 0, KivLinkItself = 1 };
 
 /// Access test: iMode a KivAccessMode (0 exists, 4 read, 2 write, 1 execute;
-/// may be or-ed). 0 allowed, -1 not. iReserved is unused. On Windows, links
-/// followed:
+/// may be or-ed), iLinks a KivAccessLinks. 0 allowed, -1 not, errno telling
+/// why (ENOENT absent, EACCES a folder on the way that may not be searched,
+/// ...). On Windows links are followed whatever iLinks says, and:
 ///   exists   the path opens for its attributes
 ///   read     it opens for reading
 ///   write    it opens for writing and is no file with the read-only
@@ -101,9 +116,10 @@ enum KivAccessMode { KivAccessExists = 0, KivAccessRead = 4, KivAccessWrite = 2,
 ///            execution and whose extension is listed in PATHEXT (".COM;
 ///            .EXE;.BAT;.CMD" when unset), compared without ASCII case:
 ///            "tool.exe", "run.Cmd" yes; "notes.txt", "tool" no
-KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iReserved);
-/// Removes a file. 0 done, -1 failure. On Windows a file with the read-only
-/// attribute is not removed, as Windows itself refuses.
+KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iLinks);
+/// Removes a file; a link is removed itself, not what it leads to. 0 done,
+/// -1 failure. On Windows a file with the read-only attribute is not
+/// removed, as Windows itself refuses.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
 /// iFirst and iSecond name one file (same device and inode, links followed):
 /// a link to it, a hard link of it or another spelling of its path.
@@ -116,12 +132,21 @@ KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicode
 /// and ACLs, and, where the process may set them, its owner and group (the
 /// set-user-id and set-group-id bits only with the owner and group they
 /// belong to) and file capability; a symbolic link is made again as a link
-/// with its owner and times; any other source fails before anything
-/// changes. The complete copy is put in place first and iFrom removed last,
-/// so a process killed at any step leaves the whole file under one of the
-/// two names. A move that fails leaves iFrom as it was; when iFrom cannot be
-/// removed, the old target is put back (kept under a hidden second name
-/// meanwhile, which a killed move can leave). 0 done, -1 failure.
+/// with its owner and times; any other source (a directory) fails with
+/// EXDEV before anything changes. The complete copy is written through to
+/// the disk (fsync), put in place, the target's folder synced, and iFrom
+/// removed last, so a process killed at any step, or a power cut, leaves the
+/// whole file under one of the two names. The old target is kept aside
+/// until iFrom is gone: exchanged with the copy in one step
+/// (RENAME_EXCHANGE), or, where the file system cannot, kept under a hard
+/// link; a target that cannot be kept aside (the link refused, as
+/// fs.protected_hardlinks refuses it to a user who does not own the target)
+/// is not replaced and the move fails. A move that fails leaves iFrom and
+/// iTo as they were. A killed move can leave the old target, or the copy,
+/// under a hidden ".kiv-<uuid>.tmp" beside iTo. 0 done, -1 failure; 1 done,
+/// but the old target, once iFrom was gone, could not be removed and stays
+/// in iTo's folder as ".kiv-<uuid>.tmp" (errno tells why). A rename on one
+/// file system syncs nothing.
 ///
 /// On Windows the rename is MoveFileExW (write-through); across volumes a
 /// regular file is copied as KivFCopy copies it, keeping its creation and

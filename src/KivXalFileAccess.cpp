@@ -15,18 +15,21 @@ using KivXalFileFailure::RecordSuccess;
 using KivXalFileFailure::RecordSystemError;
 
 // The open file of a path object, shared by its copies: the last holder to
-// let go of it closes it, and a failure of that close is recorded.
+// let go of it closes it, and a failure of that close is recorded. Made
+// before the file is opened, so that nothing can fail once it is.
 class KivXalFile::OpenFile {
 public:
-    explicit OpenFile(std::uint32_t iFd) : _fd(iFd) {}
+    OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     ~OpenFile() {
-        if (KivFClose(_fd) < 0) RecordSystemError();
+        if (_fd != 0 && KivFClose(_fd) < 0) RecordSystemError();
     }
 
+    void Take(std::uint32_t iFd) { _fd = iFd; }
+
 private:
-    std::uint32_t _fd;
+    std::uint32_t _fd = 0;
 };
 
 namespace {
@@ -68,13 +71,25 @@ struct AccessBit {
 };
 constexpr AccessBit kAccessBits[] = {{KivAccessRead, 2}, {KivAccessWrite, 4}, {KivAccessExecute, 8}};
 
-bool IsAllowed(const KivUnicodeString& iPath, KivAccessMode iMode) {
-    return _KivFileAccess(iPath, iMode, 0) >= 0;
+bool IsAllowed(const KivUnicodeString& iPath, KivAccessMode iMode, KivAccessLinks iLinks = KivFollowLinks) {
+    return _KivFileAccess(iPath, iMode, iLinks) >= 0;
 }
 
-// The whole path names something (the test the file operations start with).
-bool IsPresent(const KivXalFile& iFile) {
-    return IsAllowed(iFile.Get(kWholePath), KivAccessExists);
+// What the existence test the file operations start with answers: Unknown
+// when the system refuses to tell (EACCES on the way, EIO, ENOMEM).
+enum class Presence { Present, Absent, Unknown };
+
+// Presence of what the whole path names; with KivLinkItself a link is
+// present itself, dangling or not, as rm and mv see it.
+Presence PresenceOf(const KivXalFile& iFile, KivAccessLinks iLinks) {
+    if (IsAllowed(iFile.Get(kWholePath), KivAccessExists, iLinks)) return Presence::Present;
+    return KivIsMissingError(KivLastSystemError()) ? Presence::Absent : Presence::Unknown;
+}
+
+// The answer of an operation whose file is not there: 0 when it is absent,
+// -1 when the system refused to tell; the reason recorded either way.
+int NotThere(Presence iPresence) {
+    return Failed(iPresence == Presence::Absent ? 0 : -1);
 }
 
 // The folder of a path object as the file calls take it.
@@ -118,16 +133,20 @@ constexpr int kGoOn = 2;
 constexpr int kLetterCase = 3;
 
 // A source that is absent gives 0 with the system's reason; a refusal -1
-// with its own; the same path 0 with none.
-int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwrite) {
-    if (!IsPresent(iSource)) return Failed(0);
+// with its own; the same path 0 with none. iLinks tells what a link as the
+// source is: a copy reads what it leads to, a move moves the link.
+int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwrite, KivAccessLinks iLinks) {
+    const Presence source = PresenceOf(iSource, iLinks);
+    if (source != Presence::Present) return NotThere(source);
     if (iSource.GetFDesc() != 0) return Refused(-1, KivRefusal::Busy);
     if (!iSource.Has(kWholePath)) return Refused(-1, KivRefusal::InvalidArgument);
     if (iSource.IsEqualTo(ioTarget)) return Done(0);
     // One file under two names (a link, a hard link, another spelling) is the same path too.
     if (KivIsSameFile(iSource.Get(kWholePath), ioTarget.Get(kWholePath)) == 1)
         return ChangesOnlyLetterCase(iSource, ioTarget) ? kLetterCase : Done(0);
-    if (IsPresent(ioTarget)) {
+    const Presence target = PresenceOf(ioTarget, KivFollowLinks);
+    if (target == Presence::Unknown) return Failed(-1);
+    if (target == Presence::Present) {
         if (!iOverwrite) return Refused(-1, KivRefusal::AlreadyExists);
         // The old target stays until a complete copy replaces it.
         ioTarget.Close();
@@ -149,10 +168,12 @@ int RenameLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
     KivXalFile passage(iSource);
     passage.Set(KivXalFile::File, KivUnicodeString(".kiv-") + KivXalFile::CreateNewUUID());
     passage.Set(KivXalFile::Ext, KivUnicodeString("tmp"));
+    // Every path is made before the first rename: nothing is allocated between the two.
     const KivUnicodeString& from = iSource.Get(kWholePath);
     const KivUnicodeString through = passage.Get(kWholePath);
+    const KivUnicodeString& to = iTarget.Get(kWholePath);
     if (_KivRenameFile(from, through, KivKeepTarget) < 0) return Failed(-1);
-    if (_KivRenameFile(through, iTarget.Get(kWholePath), KivKeepTarget) >= 0) return Done(1);
+    if (_KivRenameFile(through, to, KivKeepTarget) >= 0) return Done(1);
     const int error = KivLastSystemError();
     _KivRenameFile(through, from, KivKeepTarget);
     KivXalFileFailure::Record(error);
@@ -163,14 +184,16 @@ int RenameLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
 
 // Opening again lets go of the file open before.
 int KivXalFile::Open(const char* iMode) {
+    auto holder = std::make_shared<OpenFile>();
     unsigned int descriptor = 0;
     if (KivFOpen(Get(kWholePath), iMode, &descriptor) < 0 || descriptor == 0) {
         _fDesc = 0;
         _file.reset();
         return Failed(0);
     }
+    holder->Take(descriptor);
     _fDesc = descriptor;
-    _file = std::make_shared<OpenFile>(descriptor);
+    _file = std::move(holder);
     return Done(1);
 }
 
@@ -178,7 +201,8 @@ std::uint32_t KivXalFile::Write(const char* iBuffer, std::uint32_t iSize) {
     if (_fDesc == 0) return Refused(0u, KivRefusal::NotOpen);
     if (!iBuffer && iSize > 0) return Refused(0u, KivRefusal::InvalidArgument);
     unsigned int written = 0;
-    if (KivFWrite(_fDesc, iBuffer, iSize, &written) < 0) return Failed(0u);
+    // A failed write still tells the bytes that reached the file before it.
+    if (KivFWrite(_fDesc, iBuffer, iSize, &written) < 0) return Failed(written);
     return Done(written);
 }
 
@@ -212,12 +236,13 @@ int KivXalFile::Exist(int iDesc) const {
 int KivXalFile::Delete(int iDesc) {
     if ((iDesc & kDirAndName) != kDirAndName) return Refused(-1, KivRefusal::InvalidArgument);
     Close();
-    if (!IsPresent(*this)) return Failed(0);
+    const Presence file = PresenceOf(*this, KivLinkItself);
+    if (file != Presence::Present) return NotThere(file);
     return _KivDeleteFile(Get(iDesc)) < 0 ? Failed(-1) : Done(1);
 }
 
 int KivXalFile::CopyTo(KivXalFile& ioTarget, bool iOverwrite) {
-    const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
+    const int checked = CheckTransfer(*this, ioTarget, iOverwrite, KivFollowLinks);
     if (checked == kLetterCase) return Done(0);
     if (checked != kGoOn) return checked;
     return KivFCopy(Get(kWholePath), ioTarget.Get(kWholePath), 1, TargetMode(iOverwrite)) == 0 ? Done(1)
@@ -225,11 +250,13 @@ int KivXalFile::CopyTo(KivXalFile& ioTarget, bool iOverwrite) {
 }
 
 int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
-    const int checked = CheckTransfer(*this, ioTarget, iOverwrite);
+    const int checked = CheckTransfer(*this, ioTarget, iOverwrite, KivLinkItself);
     if (checked == kLetterCase) return RenameLetterCase(*this, ioTarget);
     if (checked != kGoOn) return checked;
-    return _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite)) < 0 ? Failed(-1)
-                                                                                                 : Done(1);
+    const int moved = _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite));
+    if (moved < 0) return Failed(-1);
+    // Moved, but the old target stays under a hidden name: the reason tells why.
+    return moved == 1 ? Failed(1) : Done(1);
 }
 
 KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) {

@@ -38,7 +38,13 @@ void Record(int iError) {
     Failure* failure = ThreadFailure::Get();
     if (failure == nullptr) return;
     failure->error = iError;
-    failure->text = KivSystemErrorText(iError);
+    // Recording comes after the operation: it lets no std::bad_alloc through
+    // (the text stays empty without memory for it).
+    try {
+        failure->text = KivSystemErrorText(iError);
+    } catch (const std::bad_alloc&) {
+        failure->text.clear();
+    }
 }
 
 void RecordRefusal(KivRefusal iRefusal) {

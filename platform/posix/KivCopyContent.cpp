@@ -1,6 +1,7 @@
 // Content copy of KivFCopy and of moves across file systems.
 #include "KivCopyContent.h"
 
+#include "KivInterrupted.h"
 #include "internal/KivWriteAll.h"
 
 #include <fcntl.h>
@@ -31,8 +32,8 @@ enum class CopyOutcome { Done, Failed, Unsupported };
 CopyOutcome CopyWithKernel(int iIn, int iOut, off_t iLength, off_t* ioCopied) {
     while (*ioCopied < iLength) {
         const auto chunk = static_cast<std::size_t>(std::min<off_t>(iLength - *ioCopied, off_t{1} << 30));
-        ssize_t copied = ::copy_file_range(iIn, nullptr, iOut, nullptr, chunk, 0);
-        if (copied < 0 && errno == EINTR) continue;
+        const ssize_t copied =
+            KivRetryInterrupted([&] { return ::copy_file_range(iIn, nullptr, iOut, nullptr, chunk, 0); });
         const bool first = *ioCopied == 0;
         if (copied < 0)
             return first && KernelCopyUnsupported(errno) ? CopyOutcome::Unsupported : CopyOutcome::Failed;
@@ -45,11 +46,13 @@ CopyOutcome CopyWithKernel(int iIn, int iOut, off_t iLength, off_t* ioCopied) {
 bool CopyWithBuffer(int iIn, int iOut, off_t iLength, off_t* ioCopied) {
     constexpr std::size_t kSize = std::size_t{1} << 20;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kSize]);
-    if (!buffer) return false;
+    if (!buffer) {
+        errno = ENOMEM;
+        return false;
+    }
     while (*ioCopied < iLength) {
         const auto wanted = static_cast<std::size_t>(std::min<off_t>(iLength - *ioCopied, off_t{kSize}));
-        ssize_t got = ::read(iIn, buffer.get(), wanted);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = KivRetryInterrupted([&] { return ::read(iIn, buffer.get(), wanted); });
         if (got < 0) return false;
         if (got == 0) return true;
         if (!KivWriteAll(iOut, buffer.get(), static_cast<std::size_t>(got))) return false;
@@ -91,7 +94,8 @@ bool CopyExtents(int iIn, int iOut, off_t iSize) {
             break;
         }
     }
-    return ::ftruncate(iOut, whole ? std::max(end, iSize) : end) == 0;
+    const off_t size = whole ? std::max(end, iSize) : end;
+    return KivRetryInterrupted([&] { return ::ftruncate(iOut, size); }) == 0;
 }
 
 // The file system tells where iIn's data lies (ENXIO: none at all).
@@ -103,9 +107,7 @@ bool ReportsExtents(int iIn) {
 
 bool KivOpenCopySource(const char* iPath, bool iFollowLinks, KivScopedFd* oFd, struct stat* oStatus) {
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (iFollowLinks ? 0 : O_NOFOLLOW);
-    int fd;
-    do fd = ::open(iPath, flags);
-    while (fd < 0 && errno == EINTR);
+    const int fd = KivRetryInterrupted([&] { return ::open(iPath, flags); });
     oFd->Reset(fd);
     if (fd < 0 || ::fstat(fd, oStatus) != 0) return false;
     if (!S_ISREG(oStatus->st_mode)) {

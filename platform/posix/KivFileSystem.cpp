@@ -1,6 +1,7 @@
 #include "KivFileSystem.h"
 
 #include "KivCopyContent.h"
+#include "KivInterrupted.h"
 #include "KivMoveByCopy.h"
 #include "KivPendingCopy.h"
 #include "KivPlacing.h"
@@ -63,9 +64,7 @@ int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd
     const char* path = KivSystemPath(iPath);
     if (path == nullptr) return -1;
     if (oFd == nullptr || !ParseOpenMode(iMode, &flags)) return Refuse(EINVAL);
-    int fd;
-    do fd = ::open(path, flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    const int fd = KivRetryInterrupted([&] { return ::open(path, flags, 0666); });
     if (fd < 0) return -1;
     *oFd = static_cast<unsigned int>(fd) + 1;
     return 0;
@@ -99,16 +98,19 @@ int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int, Ki
     struct stat status;
     KivPendingCopy copy;
     return KivOpenCopySource(from, true, &in, &status) &&
-                   copy.Write(in.Get(), status, to, KivKept::Permissions) && copy.Place(to, replace)
+                   copy.Write(in.Get(), status, to, KivKept::Permissions) && copy.Seal(false) &&
+                   copy.Place(to, replace)
                ? 0
                : -1;
 }
 
-int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
+int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iLinks) {
     const char* path = KivSystemPath(iPath);
     if (path == nullptr) return -1;
-    if (iMode < 0 || iMode > 7) return Refuse(EINVAL);
-    return ::access(path, iMode) == 0 ? 0 : -1;
+    if (iMode < 0 || iMode > 7 || (iLinks != KivFollowLinks && iLinks != KivLinkItself))
+        return Refuse(EINVAL);
+    if (iLinks == KivFollowLinks) return ::access(path, iMode) == 0 ? 0 : -1;
+    return ::faccessat(AT_FDCWD, path, iMode, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : -1;
 }
 
 int _KivDeleteFile(const KivUnicodeString& iPath) {

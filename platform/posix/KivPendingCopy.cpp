@@ -2,6 +2,8 @@
 #include "KivPendingCopy.h"
 
 #include "KivCopyContent.h"
+#include "KivInterrupted.h"
+#include "KivUndo.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -10,12 +12,6 @@
 #include <cerrno>
 
 namespace {
-
-std::string DirectoryOf(const std::string& iTarget) {
-    std::size_t slash = iTarget.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : iTarget.substr(0, slash);
-}
 
 // The name by which an unnamed file can be linked without privilege.
 std::string SelfPath(int iFd) {
@@ -36,14 +32,14 @@ bool LinkRefused(int iError) {
     return iError == ENOENT || iError == EPERM || iError == EACCES;
 }
 
+int OpenRetried(const char* iPath, int iFlags, mode_t iMode) {
+    return KivRetryInterrupted([&] { return ::open(iPath, iFlags, iMode); });
+}
+
 }  // namespace
 
-// errno stays that of the failure that left the copy unplaced.
 KivPendingCopy::~KivPendingCopy() {
-    if (_temporary.empty()) return;
-    const int error = errno;
-    ::unlink(_temporary.c_str());
-    errno = error;
+    if (!_temporary.empty()) KivKeepingErrno([&] { ::unlink(_temporary.c_str()); });
 }
 
 bool KivPendingCopy::Write(int iIn, const struct stat& iStatus, const std::string& iTarget, KivKept iKept) {
@@ -51,19 +47,39 @@ bool KivPendingCopy::Write(int iIn, const struct stat& iStatus, const std::strin
            (iKept != KivKept::Everything || KivKeepEverything(iIn, _fd.Get(), iStatus)) && RecordIdentity();
 }
 
+// An unnamed copy keeps a second descriptor of the file, to be linked by.
+bool KivPendingCopy::Seal(bool iSync) {
+    _sync = iSync;
+    if (!_fd.IsOpen() || (iSync && KivSyncFile(_fd.Get()) != 0)) return false;
+    if (_naming == Naming::Hidden) return _sealed = _fd.Close();
+    KivScopedFd kept(::fcntl(_fd.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!kept.IsOpen() || !_fd.Close()) return false;
+    _fd.Reset(kept.Release());
+    return _sealed = true;
+}
+
 bool KivPendingCopy::Place(const std::string& iTarget, bool iReplace) {
-    if (!_fd.IsOpen()) return false;
-    if (_naming == Naming::Hidden) return PlaceHidden(iTarget, iReplace);
-    // An unnamed file stays open until linked: a close error then fails the
-    // copy although it is in place.
-    if (PlaceUnnamed(iTarget, iReplace)) return _fd.Close();
-    if (_naming == Naming::Descriptor && LinkRefused(errno) && NameAgain(iTarget))
-        return PlaceHidden(iTarget, iReplace);
-    return false;
+    if (iReplace || _naming == Naming::Hidden) return Hide(iTarget) && PlaceHidden(iTarget, iReplace);
+    if (!_sealed || !LinkedOrNamedAgain(iTarget, iTarget)) return false;
+    if (_naming == Naming::Hidden) return PlaceHidden(iTarget, false);
+    _fd.Close();
+    return true;
+}
+
+bool KivPendingCopy::Hide(const std::string& iTarget) {
+    if (!_sealed) return false;
+    if (_naming == Naming::Hidden) return true;
+    std::string name = KivTemporaryNameBeside(iTarget);
+    if (!LinkedOrNamedAgain(name, iTarget)) return false;
+    if (_naming == Naming::Hidden) return true;
+    _temporary.swap(name);
+    _naming = Naming::Hidden;
+    _fd.Close();
+    return true;
 }
 
 bool KivPendingCopy::Create(const std::string& iTarget, mode_t iMode) {
-    _fd.Reset(::open(DirectoryOf(iTarget).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, iMode));
+    _fd.Reset(OpenRetried(KivFolderOf(iTarget).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, iMode));
     if (_fd.IsOpen()) {
         if (::access(SelfPath(_fd.Get()).c_str(), F_OK) == 0) {
             _naming = Naming::Proc;
@@ -79,7 +95,7 @@ bool KivPendingCopy::Create(const std::string& iTarget, mode_t iMode) {
 
 bool KivPendingCopy::CreateHidden(const std::string& iTarget, mode_t iMode) {
     std::string temporary = KivTemporaryNameBeside(iTarget);
-    _fd.Reset(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, iMode));
+    _fd.Reset(OpenRetried(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, iMode));
     _naming = Naming::Hidden;
     if (!_fd.IsOpen()) return false;
     _temporary = std::move(temporary);
@@ -99,35 +115,31 @@ bool KivPendingCopy::Link(const std::string& iName) const {
     return ::linkat(AT_FDCWD, SelfPath(_fd.Get()).c_str(), AT_FDCWD, iName.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// linkat fails with EEXIST when anything is at the name. To replace a target
-// atomically the file gets a hidden name first and is renamed over it.
-bool KivPendingCopy::PlaceUnnamed(const std::string& iTarget, bool iReplace) const {
-    const std::string name = iReplace ? KivTemporaryNameBeside(iTarget) : iTarget;
-    if (!Link(name)) return false;
-    if (!iReplace || KivPutInPlace(name.c_str(), iTarget.c_str(), true) == 0) return true;
-    const int error = errno;
-    ::unlink(name.c_str());
-    errno = error;
-    return false;
+// The unnamed copy linked to iName; where the system refuses a link by
+// descriptor, the copy is written again under a hidden name beside iTarget
+// instead (it is Hidden then, and iName not made).
+bool KivPendingCopy::LinkedOrNamedAgain(const std::string& iName, const std::string& iTarget) {
+    if (Link(iName)) return true;
+    return _naming == Naming::Descriptor && LinkRefused(errno) && NameAgain(iTarget);
 }
 
-// Closed first: some file systems report write errors only at close.
 bool KivPendingCopy::PlaceHidden(const std::string& iTarget, bool iReplace) {
-    if (!_fd.Close() || KivPutInPlace(_temporary.c_str(), iTarget.c_str(), iReplace) != 0) return false;
+    if (KivPutInPlace(_temporary.c_str(), iTarget.c_str(), iReplace) != 0) return false;
     _temporary.clear();
     return true;
 }
 
 // The unnamed file could not be linked after all: it is written again under
-// a hidden name, with all it holds.
+// a hidden name, with all it holds, and sealed as it was.
 bool KivPendingCopy::NameAgain(const std::string& iTarget) {
     struct stat status;
     KivPendingCopy named;
     if (::fstat(_fd.Get(), &status) != 0 || !named.CreateHidden(iTarget, 0600) ||
         !KivCopyContent(_fd.Get(), named._fd.Get(), status) ||
-        !KivKeepEverything(_fd.Get(), named._fd.Get(), status) || !named.RecordIdentity())
+        !KivKeepEverything(_fd.Get(), named._fd.Get(), status) || !named.RecordIdentity() ||
+        !named.Seal(_sync))
         return false;
-    _fd.Reset(named._fd.Release());
+    _fd.Reset(-1);
     _naming = Naming::Hidden;
     _temporary.swap(named._temporary);
     _identity = named._identity;

@@ -1,6 +1,9 @@
 // Final renames of copies and moves.
 #include "KivPlacing.h"
 
+#include "KivInterrupted.h"
+#include "KivScopedFd.h"
+#include "KivUndo.h"
 #include "KivUuid.h"
 
 #include <fcntl.h>
@@ -20,10 +23,28 @@ bool FlagUnsupported(int iError) {
 int LinkThenUnlink(const char* iFrom, const char* iTo) {
     if (::link(iFrom, iTo) != 0) return -1;
     if (::unlink(iFrom) == 0) return 0;
-    const int error = errno;
-    ::unlink(iTo);
-    errno = error;
-    return -1;
+    return KivFailAfter([&] { ::unlink(iTo); });
+}
+
+int Exchange(const char* iOne, const char* iOther) {
+    return ::renameat2(AT_FDCWD, iOne, AT_FDCWD, iOther, RENAME_EXCHANGE);
+}
+
+// Exchanged with iTo: refused when what stood there may not be replaced.
+int ExchangeChecked(const char* iFrom, const char* iTo, KivAside* oAside) {
+    if (KivMayBeReplaced(iFrom)) {
+        *oAside = KivAside::AtFrom;
+        return 0;
+    }
+    return KivFailAfter([&] { Exchange(iFrom, iTo); });
+}
+
+// No exchange on this file system: a second name keeps the old target.
+int PlaceBesideLink(const char* iFrom, const char* iTo, const char* iSpare, KivAside* oAside) {
+    if (::link(iTo, iSpare) != 0) return errno == ENOENT ? KivRenameNoReplace(iFrom, iTo) : -1;
+    if (KivPutInPlace(iFrom, iTo, true) != 0) return KivFailAfter([&] { ::unlink(iSpare); });
+    *oAside = KivAside::AtSpare;
+    return 0;
 }
 
 }  // namespace
@@ -46,7 +67,15 @@ bool KivFileIdentity::IsAt(const char* iPath) const {
 bool KivMayBeReplaced(const char* iPath) {
     struct stat status;
     if (::lstat(iPath, &status) != 0) return errno == ENOENT;
-    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+    if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) return true;
+    errno = EEXIST;
+    return false;
+}
+
+std::string KivFolderOf(const std::string& iPath) {
+    std::size_t slash = iPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : iPath.substr(0, slash);
 }
 
 std::string KivTemporaryNameBeside(const std::string& iTarget) {
@@ -64,9 +93,23 @@ int KivRenameNoReplace(const char* iFrom, const char* iTo) {
 
 int KivPutInPlace(const char* iFrom, const char* iTo, bool iReplace) {
     if (!iReplace) return KivRenameNoReplace(iFrom, iTo);
-    if (!KivMayBeReplaced(iTo)) {
-        errno = EEXIST;
-        return -1;
-    }
+    if (!KivMayBeReplaced(iTo)) return -1;
     return ::rename(iFrom, iTo) == 0 ? 0 : -1;
+}
+
+int KivPlaceAside(const char* iFrom, const char* iTo, const char* iSpare, KivAside* oAside) {
+    *oAside = KivAside::Nothing;
+    if (Exchange(iFrom, iTo) == 0) return ExchangeChecked(iFrom, iTo, oAside);
+    if (errno == ENOENT) return KivRenameNoReplace(iFrom, iTo);
+    return FlagUnsupported(errno) ? PlaceBesideLink(iFrom, iTo, iSpare, oAside) : -1;
+}
+
+int KivSyncFile(int iFd) {
+    return KivRetryInterrupted([&] { return ::fsync(iFd); }) == 0 ? 0 : -1;
+}
+
+int KivSyncFolder(const char* iFolder) {
+    const KivScopedFd folder(
+        KivRetryInterrupted([&] { return ::open(iFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    return folder.IsOpen() ? KivSyncFile(folder.Get()) : -1;
 }

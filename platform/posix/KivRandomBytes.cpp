@@ -1,11 +1,11 @@
 #include "internal/KivRandomBytes.h"
 
+#include "KivInterrupted.h"
 #include "KivScopedFd.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
-#include <cerrno>
 
 namespace {
 
@@ -13,8 +13,7 @@ namespace {
 bool FillFromGetRandom(unsigned char* oBytes, std::size_t iSize) {
     std::size_t done = 0;
     while (done < iSize) {
-        ssize_t got = ::getrandom(oBytes + done, iSize - done, 0);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = KivRetryInterrupted([&] { return ::getrandom(oBytes + done, iSize - done, 0); });
         if (got <= 0) return false;
         done += static_cast<std::size_t>(got);
     }
@@ -26,8 +25,8 @@ bool FillFromUrandom(unsigned char* oBytes, std::size_t iSize) {
     if (!file.IsOpen()) return false;
     std::size_t done = 0;
     while (done < iSize) {
-        ssize_t got = ::read(file.Get(), oBytes + done, iSize - done);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got =
+            KivRetryInterrupted([&] { return ::read(file.Get(), oBytes + done, iSize - done); });
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }

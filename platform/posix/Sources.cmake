@@ -18,10 +18,12 @@ set(KIVXAL_OS_SOURCES
 )
 set(KIVXAL_OS_HEADERS
     KivCopyContent.h
+    KivInterrupted.h
     KivKeptMetadata.h
     KivMoveByCopy.h
     KivPendingCopy.h
     KivPlacing.h
     KivScopedFd.h
+    KivUndo.h
 )
 set(KIVXAL_OS_LIBRARIES)

@@ -395,6 +395,38 @@ TEST_F(KivXalFileAccess, WithoutOverwriteADanglingLinkIsNotReplaced) {
     }
 }
 
+// Delete and MoveTo act on a link itself, as rm and mv do: a dangling link
+// and a loop of links are moved (on one file system and to another) and
+// removed, while Exist, which follows links, finds no file there.
+TEST_F(KivXalFileAccess, DeleteAndMoveActOnALinkItself) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "links of Windows are not made by these tests";
+#else
+    const struct {
+        const char* name;
+        const char* text;
+    } links[] = {{"dangling", "gone"}, {"loop", "loop"}};
+    const kivtest::TempDir other("/dev/shm");
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const std::string path = Path(link.name);
+        ASSERT_TRUE(kivtest::MakeSymbolicLink(link.text, path));
+        EXPECT_EQ(At(path).Exist(KivXalFile::File), 0);
+        for (const std::string& to : {Path("moved"), other / "moved"}) {
+            SCOPED_TRACE(to);
+            KivXalFile target = At(to), back = At(path);
+            EXPECT_EQ(At(path).MoveTo(target, false), 1);
+            EXPECT_FALSE(Exists(path));
+            std::error_code error;
+            EXPECT_EQ(fs::read_symlink(Native(to), error), fs::path(link.text));
+            ASSERT_EQ(target.MoveTo(back, false), 1);
+        }
+        EXPECT_EQ(At(path).Delete(7), 1);
+        EXPECT_FALSE(Exists(path));
+    }
+#endif
+}
+
 // The file-delete call that overwrite stands for cannot remove a directory:
 // a move onto an existing directory fails whatever the source.
 TEST_F(KivXalFileAccess, AMoveWithOverwriteOntoADirectoryFails) {

@@ -13,6 +13,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,6 +216,75 @@ int AsNobody(Body iBody) {
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// An existence test that the system refuses (a folder on the way that the
+// user may not search) is a failure with its reason, not an absent file; a
+// file that is really absent still gives 0.
+TEST_F(KivXalFileFailure, AnExistenceTestTheSystemRefusesIsAFailure) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to shut a folder to another user";
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("shut")));
+    ASSERT_TRUE(kivtest::WriteFile(Path("shut/f.txt"), "f"));
+    ASSERT_EQ(::chmod(_tmp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Path("shut").c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        int (*operation)(const std::string& iFrom, const std::string& iTo);
+        const char* from;
+        int result, error;
+    } cases[] = {
+        {"copy",
+         [](const std::string& iFrom, const std::string& iTo) {
+             KivXalFile target = At(iTo);
+             return At(iFrom).CopyTo(target, false);
+         },
+         "shut/f.txt", -1, EACCES},
+        {"move",
+         [](const std::string& iFrom, const std::string& iTo) {
+             KivXalFile target = At(iTo);
+             return At(iFrom).MoveTo(target, false);
+         },
+         "shut/f.txt", -1, EACCES},
+        {"delete", [](const std::string& iFrom, const std::string&) { return At(iFrom).Delete(7); },
+         "shut/f.txt", -1, EACCES},
+        {"copy of an absent file",
+         [](const std::string& iFrom, const std::string& iTo) {
+             KivXalFile target = At(iTo);
+             return At(iFrom).CopyTo(target, false);
+         },
+         "none.txt", 0, kMissing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string from = Path(c.from), to = Path("c.txt");
+        EXPECT_EQ(AsNobody([&] {
+                      const int result = c.operation(from, to);
+                      return result == c.result && KivXalFile::GetLastSystemError() == c.error ? 0 : 1;
+                  }),
+                  0);
+    }
+    EXPECT_EQ(kivtest::ReadFile(Path("shut/f.txt")), "f");
+}
+
+// A write that fails part-way still tells the bytes that reached the file:
+// a file size limit of 64 KiB lets 65,536 of 100,000 bytes through, and the
+// reason is the system's (EFBIG).
+TEST_F(KivXalFileFailure, AFailedWriteTellsTheBytesThatReachedTheFile) {
+    const std::string path = Path("limited");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{65536, 65536};
+        KivXalFile file = At(path);
+        const std::string bytes(100000, 'w');
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || file.Open("w") != 1) ::_exit(2);
+        const std::uint32_t written = file.Write(bytes.data(), 100000);
+        ::_exit(written == 65536 && KivXalFile::GetLastSystemError() == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(kivtest::ReadFile(path).size(), 65536u);
 }
 
 // A folder whose entries may not be changed: the move gives EACCES, and the

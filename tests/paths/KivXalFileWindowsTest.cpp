@@ -262,7 +262,9 @@ TEST_F(KivXalFileWindows, APathTooLongForTheSystemIsRefused) {
         EXPECT_EQ(file.Exist(KivXalFile::File), 0);
         EXPECT_EQ(file.Is(), KivXalFile::Nothing);
         EXPECT_EQ(file.Open("r"), 0);
-        EXPECT_EQ(file.Delete(7), 0);
+        // The system refuses to tell whether such a path is there: no answer "absent".
+        EXPECT_EQ(file.Delete(7), -1);
+        EXPECT_NE(KivXalFile::GetLastSystemError(), 0);
         EXPECT_EQ(_KivDeleteFile(path.c_str()), -1);
         KivXalFile victim = At(In("victim.txt"));
         EXPECT_EQ(victim.CopyTo(file, true), -1);

@@ -19,6 +19,7 @@
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -135,6 +136,19 @@ TEST_F(PosixMove, FailedMoveLeavesTheSourceAsItWas) {
     EXPECT_EQ(EntryAt(to).kind, Kind::Link);
     EXPECT_EQ(NamesIn(_other.Path()), std::set<std::string>{"to"});
     if (taken.size() < 2) GTEST_SKIP() << "/tmp holds no ACL or user attribute: only the inode was compared";
+}
+
+// A folder is not moved to another file system: the move fails with the
+// system's reason for it, EXDEV, and the folder stays.
+TEST_F(PosixMove, AFolderAcrossFileSystemsFailsWithTheSystemsReason) {
+    const std::string from = _tmp / "folder";
+    ASSERT_TRUE(kivtest::MakeDirectory(from));
+    ASSERT_TRUE(WriteFile(from + "/inside", "x"));
+    errno = 0;
+    EXPECT_EQ(_KivRenameFile(from.c_str(), (_other / "folder").c_str()), -1);
+    EXPECT_EQ(errno, EXDEV);
+    EXPECT_EQ(NamesIn(from), std::set<std::string>{"inside"});
+    EXPECT_TRUE(NamesIn(_other.Path()).empty());
 }
 
 // A move keeps what mv keeps: the set-user-ID and set-group-ID bits with
@@ -347,22 +361,45 @@ TEST_F(CopyWithoutProc, CopiesWhole) {
     if (!refused.empty()) GTEST_SKIP() << "namespaces are refused here, for:" << refused;
 }
 
-// A process that may link by descriptor leaves nothing when it is killed
-// while writing the copy.
-TEST_F(CopyWithoutProc, KilledCopyLeavesNothing) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root for the mount namespace";
+// A copy killed while it is written leaves what the header says: nothing
+// where the process may link its unnamed copy by descriptor (root); without
+// that capability (the user nobody) the copy is written under a hidden
+// name, which the kill can leave, partial.
+TEST_F(CopyWithoutProc, KilledCopyLeavesNothingOrAPartialHiddenName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root for the mount namespace and the other user";
+    const std::size_t size = std::size_t{256} << 20;
     const std::string from = _dir / "big";
-    ASSERT_TRUE(WriteFile(from, std::string(std::size_t{256} << 20, 'x')));
+    ASSERT_TRUE(WriteFile(from, std::string(size, 'x')));
     const std::string to = Out() + "/copy";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::alarm(30);
-        if (!HideProc(false)) ::_exit(kNoNamespace);
-        ::_exit(KivFCopy(from.c_str(), to.c_str(), 1) == 0 ? 0 : 1);
+    const struct {
+        const char* who;
+        bool asNobody;
+    } cases[] = {{"root", false}, {"nobody", true}};
+    std::string ended;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(30);
+            if (!HideProc(false)) ::_exit(kNoNamespace);
+            if (c.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            ::_exit(KivFCopy(from.c_str(), to.c_str(), 1) == 0 ? 0 : 1);
+        }
+        if (!kivtest::KillWhenWritingInto(pid, Out())) {
+            ended += std::string(" ") + c.who;
+            continue;
+        }
+        const std::set<std::string> names = NamesIn(Out());
+        // Killed while its unnamed file is open, before the hidden one exists, nobody leaves nothing too.
+        EXPECT_LE(names.size(), c.asNobody ? 1u : 0u);
+        for (const std::string& name : names) {
+            EXPECT_EQ(name.rfind(".kiv-", 0), 0u) << name;
+            EXPECT_LT(StatusOf(Out() + "/" + name).st_size, static_cast<off_t>(size));
+            ::unlink((Out() + "/" + name).c_str());
+        }
     }
-    if (!kivtest::KillWhenWritingInto(pid, Out())) GTEST_SKIP() << "the copy ended before it could be seen";
-    EXPECT_TRUE(NamesIn(Out()).empty());
+    if (!ended.empty()) GTEST_SKIP() << "the copy ended before it could be seen, for:" << ended;
 }
 
 }  // namespace
