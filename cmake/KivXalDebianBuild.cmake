@@ -42,7 +42,8 @@ list(FILTER compile_flags EXCLUDE REGEX "^-ffile-prefix-map=")
 list(APPEND compile_flags -ffile-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=)
 add_compile_options(${compile_flags} ${preprocessor_flags})
 add_link_options(${link_flags})
-message(STATUS "Debian's build flags: ${compile_flags} ${preprocessor_flags}; linked with ${link_flags}")
+string(JOIN " " shown ${compile_flags} ${preprocessor_flags} "; linked with" ${link_flags})
+message(STATUS "Debian's build flags: ${shown}")
 
 # The tool is a position-independent executable, as Debian's are.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
