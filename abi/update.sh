@@ -26,17 +26,15 @@ build_library() {
 }
 
 # write_abi FILE: the build's ABI, limited to the types of the installed
-# headers (not those of platform/internal/) and to the library's own symbols
-# (abi/std-instances.suppr leaves out the standard library's template instances),
-# without source locations or the checkout's path (the preset maps it away), so
-# that the baseline is the same from any checkout and changes only when the
-# interface does.
+# headers (not those of platform/internal/), without source locations or the
+# checkout's path (the preset maps it away), so that the baseline is the same
+# from any checkout and changes only when the interface does.
 write_abi() {
     local header headers=()
     for header in include/*.h platform/*.h "$build"/include/*.h; do
         headers+=(--header-file "$header")
     done
-    abidw "${headers[@]}" --suppressions abi/std-instances.suppr --drop-private-types --drop-undefined-syms --no-corpus-path \
+    abidw "${headers[@]}" --drop-private-types --drop-undefined-syms --no-corpus-path \
         --no-comp-dir-path --no-show-locs --type-id-style hash --out-file "$1" "$build/libkivxal.so"
 }
 
@@ -44,14 +42,29 @@ soname_of() {
     sed -n "s/^<abi-corpus [^>]*soname='\([^']*\)'.*/\1/p" "$1"
 }
 
+# foreign_symbols: the dynamic symbols that the library defines but that are
+# not its own (abi/libkivxal.map keeps them local): those of namespace std or
+# __gnu_cxx, and function-local statics (of the standard library's inline
+# functions, bound STB_GNU_UNIQUE).
+foreign_symbols() {
+    nm -D --defined-only "$build/libkivxal.so" | awk '{ print $3 }' |
+        grep -E '^_Z(T[ISV])?N?K?(St|9__gnu_cxx)|^_ZZ' || true
+}
+
 check() {
-    local current="$build/libkivxal.abi" status=0
+    local current="$build/libkivxal.abi" status=0 foreign
+    foreign=$(foreign_symbols)
+    if [ -n "$foreign" ]; then
+        echo "ABI: the library exports symbols of the standard library (see abi/libkivxal.map):"
+        echo "$foreign" | c++filt
+        return 1
+    fi
     write_abi "$current"
     if [ "$(soname_of "$baseline")" != "$(soname_of "$current")" ]; then
         echo "ABI: the baseline is of $(soname_of "$baseline"), the build makes $(soname_of "$current"): run abi/update.sh"
         return 1
     fi
-    abidiff --suppressions abi/std-instances.suppr "$baseline" "$current" || status=$?
+    abidiff "$baseline" "$current" || status=$?
     # abidiff's status bits: 1 error, 2 usage error, 4 change, 8 incompatible change.
     if ((status & 3)); then
         echo "ABI: abidiff failed (status $status)"

@@ -22,3 +22,15 @@ if(NOT KIVXAL_BUILD_FUZZ)
         target_link_options(kivxal PRIVATE -Wl,--no-undefined)
     endif()
 endif()
+
+# An ELF library exports its own interface only (abi/libkivxal.map): the
+# standard library's template instances made in its code stay local. A
+# Windows DLL exports what is marked for export alone.
+if(NOT WIN32)
+    set(KIVXAL_EXPORT_MAP ${CMAKE_CURRENT_SOURCE_DIR}/abi/libkivxal.map)
+    check_linker_flag(CXX -Wl,--version-script=${KIVXAL_EXPORT_MAP} KIVXAL_LINKER_HAS_VERSION_SCRIPT)
+    if(KIVXAL_LINKER_HAS_VERSION_SCRIPT)
+        target_link_options(kivxal PRIVATE -Wl,--version-script=${KIVXAL_EXPORT_MAP})
+        set_property(TARGET kivxal APPEND PROPERTY LINK_DEPENDS ${KIVXAL_EXPORT_MAP})
+    endif()
+endif()

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# usage: fuzz/run.sh BUILD_DIR [SECONDS]
-# Runs every fuzz_<name> in BUILD_DIR/fuzz for SECONDS (default 30) on a copy
-# of its seed corpus fuzz/corpus/<name>; stops at the first failure.
+# usage: fuzz/run.sh BUILD_DIR [SECONDS [NAME...]]
+# Runs each fuzz_<NAME> of BUILD_DIR/fuzz (every one when no NAME is given)
+# for SECONDS (default 30) on a copy of its seed corpus fuzz/corpus/<NAME>;
+# stops at the first failure.
+#   fuzz/run.sh build/fuzz 300 path    the target fuzz_path for five minutes
 set -euo pipefail
+[ $# -ge 1 ] || {
+    echo "usage: fuzz/run.sh BUILD_DIR [SECONDS [NAME...]]" >&2
+    exit 2
+}
 build=$1 seconds=${2:-30}
+shift $(($# < 2 ? $# : 2))
 here=$(cd "$(dirname "$0")" && pwd)
+targets=()
+if [ $# -eq 0 ]; then
+    targets=("$build"/fuzz/fuzz_*)
+else
+    for name in "$@"; do
+        [ -x "$build/fuzz/fuzz_$name" ] || {
+            echo "fuzz: no target $build/fuzz/fuzz_$name; the targets are: $(cd "$build/fuzz" && echo fuzz_* | sed 's/fuzz_//g')" >&2
+            exit 2
+        }
+        targets+=("$build/fuzz/fuzz_$name")
+    done
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in "$build"/fuzz/fuzz_*; do
+for target in "${targets[@]}"; do
     name=${target##*/fuzz_}
     mkdir -p "$work/$name"
     [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$work/$name/"
@@ -20,4 +39,4 @@ for target in "$build"/fuzz/fuzz_*; do
         exit 1
     }
 done
-echo "fuzz: all targets ran clean"
+echo "fuzz: ${#targets[@]} target(s) ran clean"

@@ -8,13 +8,18 @@
 #include "KivMutex.h"
 #include "KivUnicodeString.h"
 #include "KivUuid.h"
+#include "KivXalFile.h"
+#include "KivXalFileWalk.h"
 #include "KivXalMainArgs.h"
 #include "RynSysTrace.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -190,6 +195,82 @@ TEST(ClassExamples, Directories) {
     //! [_KivDirectory]
     EXPECT_EQ(names, 4);
     EXPECT_TRUE(released);
+
+    //! [KivEntryIdentity]
+    KivEntryIdentity top, again, below;
+    const std::string sub = folder + "/sub";
+    KivIdentifyDirectory(folder.c_str(), folder.size(), &top);
+    KivIdentifyDirectory(folder.c_str(), folder.size(), &again);
+    KivIdentifyDirectory(sub.c_str(), sub.size(), &below);
+    bool same = top == again;   // true: one directory, however it is reached
+    bool other = top == below;  // false
+    //! [KivEntryIdentity]
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(other);
+}
+
+TEST(ClassExamples, Walk) {
+    kivtest::TempDir temp;
+    ASSERT_TRUE(kivtest::MakeDirectory(temp / "scans"));
+    ASSERT_TRUE(kivtest::MakeDirectory(temp / "scans/old"));
+    ASSERT_TRUE(kivtest::WriteFile(temp / "scans/a.tif", "image"));
+    ASSERT_TRUE(kivtest::WriteFile(temp / "scans/old/b.tif", "older"));
+    ASSERT_TRUE(kivtest::WriteFile(temp / "scans/notes.txt", "text"));
+    const KivUnicodeString scans = (temp / "scans").c_str();
+    const KivUnicodeString missing = (temp / "missing").c_str();
+
+    //! [KivXalFileWalk]
+    // The files below "scans", less the subtree "old", which is handed and skipped unread.
+    std::vector<std::string> files;
+    KivXalFileWalk walk;
+    walk.Run(scans, [&](const KivXalFileWalk::Entry& iEntry) {
+        if (iEntry.GetKind() == KivXalFileWalk::Folder)
+            return std::strcmp(iEntry.Name(), "old") == 0 ? KivXalFileWalk::Skip : KivXalFileWalk::Continue;
+        files.push_back(iEntry.Name());  // "a.tif", "notes.txt" (in the system's order)
+        return KivXalFileWalk::Continue;
+    });
+    //! [KivXalFileWalk]
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"a.tif", "notes.txt"}));
+
+    //! [KivXalFileWalkEntry]
+    // Every file with its level and size, below "scans".
+    std::vector<std::string> rows;
+    KivXalFileWalk().SetFilesOnly(true).Run(scans, [&](const KivXalFileWalk::Entry& iEntry) {
+        unsigned long long size = 0;
+        if (iEntry.Size(&size))  // asked of the system here, at the first call
+            rows.push_back(std::to_string(iEntry.Level()) + " " + std::to_string(size) + " " + iEntry.Name());
+        return KivXalFileWalk::Continue;  // rows: "0 5 a.tif", "0 4 notes.txt", "1 5 b.tif" (in the system's
+                                          // order)
+    });
+    //! [KivXalFileWalkEntry]
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"0 4 notes.txt", "0 5 a.tif", "1 5 b.tif"}));
+
+    //! [KivXalFileWalkFailure]
+    // A folder that cannot be read is a value handed to the failure callable.
+    std::string failed;
+    int error = 0;
+    KivXalFileWalk()
+        .OnFailure([&](const KivXalFileWalk::Failure& iFailure) {
+            failed = iFailure.Path();  // ".../missing"
+            error = iFailure.Error();  // ENOENT (ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND on Windows)
+        })
+        .Run(missing, [](const KivXalFileWalk::Entry&) { return KivXalFileWalk::Continue; });
+    //! [KivXalFileWalkFailure]
+    EXPECT_EQ(failed, temp / "missing");
+    EXPECT_NE(error, 0);
+}
+
+TEST(ClassExamples, StringHash) {
+    //! [KivUnicodeStringHash]
+    std::unordered_map<KivUnicodeString, int> counts;  // std::hash<KivUnicodeString> hashes the keys
+    ++counts["a.tif"];
+    ++counts["a.tif"];
+    int twice = counts["a.tif"];  // 2
+    //! [KivUnicodeStringHash]
+    EXPECT_EQ(twice, 2);
+    EXPECT_EQ(counts.size(), 1u);
 }
 
 }  // namespace

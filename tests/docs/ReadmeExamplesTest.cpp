@@ -337,12 +337,15 @@ struct Counted : IUnknown {
     ULONG STDMETHODCALLTYPE Release() override { return --references; }
 };
 #else
+//! [IUnknown]
+// A host's reference-counted object, which KivXalGarbageCollector releases.
 struct Counted : IUnknown {
     unsigned long references = 1;
     long QueryInterface(const void*, void**) override { return -1; }
     unsigned long AddRef() override { return ++references; }
     unsigned long Release() override { return --references; }
 };
+//! [IUnknown]
 #endif
 
 TEST(ReadmeExamples, GarbageCollector) {

@@ -38,8 +38,16 @@ struct CheckReport {
 // it begins to the line reported: a check written over several lines is
 // reported at its first line by GCC and at a later one by clang. Empty when
 // the file has no such line.
+// A file name made relative by -ffile-prefix-map (Debian's build flags map the
+// checkout to ".") is taken from the checkout.
+inline std::string SourcePath(const std::string& iFile) {
+    const bool absolute =
+        !iFile.empty() && (iFile[0] == '/' || iFile[0] == '\\' || (iFile.size() > 1 && iFile[1] == ':'));
+    return absolute ? iFile : std::string(KIVXAL_SOURCE_DIR) + "/" + iFile;
+}
+
 inline std::string SourceStatement(const CheckReport& iReport) {
-    std::ifstream file(iReport.file);
+    std::ifstream file(SourcePath(iReport.file));
     std::vector<std::string> lines;
     for (std::string line; static_cast<int>(lines.size()) < iReport.line && std::getline(file, line);)
         lines.push_back(line);

@@ -244,11 +244,17 @@ TEST(KivxalFindBytesTest, RowsEscapeBackslashes) {
         })) << shown;
 }
 
-// Runs as nobody where the test is root, so that permission bits hold.
+// Runs as nobody where the test is root, so that permission bits hold; false,
+// with the settings left as the test's own user, when nobody cannot run the
+// program (a build below a folder of mode 0700, such as /root).
 bool AsNobody(kivtest::ChildSettings& oSettings, const std::string& iFolder) {
-    oSettings.asNobody = ::geteuid() == 0;
     oSettings.workingDirectory = iFolder;
-    return oSettings.asNobody && Kivxal({"--version"}, oSettings).exitCode == 0;
+    if (::geteuid() != 0) return false;
+    kivtest::ChildSettings nobody = oSettings;
+    nobody.asNobody = true;
+    if (Kivxal({"--version"}, nobody).exitCode != 0) return false;
+    oSettings.asNobody = true;
+    return true;
 }
 
 // A folder that can be listed but not searched (mode r--): its files are
@@ -262,7 +268,9 @@ TEST(KivxalFindReasonsTest, SizeThatCannotBeReadIsAnError) {
     ASSERT_TRUE(kivtest::WriteFile(tree / "g", "abc"));
     ASSERT_EQ(::chmod((tree / "listed").c_str(), 0444), 0);
     kivtest::ChildSettings settings;
-    if (!AsNobody(settings, tree.Path())) GTEST_SKIP() << "needs root to run the program as the user nobody";
+    if (!AsNobody(settings, tree.Path()))
+        GTEST_SKIP()
+            << "needs root, and the user nobody able to reach the build, to run the program as nobody";
     const auto result = Kivxal({"find", "-l", tree.Path()}, settings);
     ::chmod((tree / "listed").c_str(), 0755);
     EXPECT_EQ(result.exitCode, 1);
@@ -290,6 +298,8 @@ TEST(KivxalFindReasonsTest, OperandErrorsGiveTheSystemsReason) {
         EXPECT_EQ(result.err, "kivxal: " + path + ": " + std::strerror(error) + "\n");
     }
     ::chmod((tree / "closed").c_str(), 0755);
+    if (!nobody && ::geteuid() == 0)
+        GTEST_SKIP() << "the unsearchable folder's case needs the user nobody, who cannot reach the build";
 }
 #endif
 
