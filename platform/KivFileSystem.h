@@ -13,8 +13,10 @@
 /// each slash a backslash (after \\?\ as well: a slash is never part of a
 /// name). A name is what its folder lists: a path holding a name that ends
 /// with a dot or a space ("a.", "b "), which the classic calls would take
-/// for "a" and "b", is given in the \\?\ form of its full path, made with
-/// that name kept. A path too long for the classic calls is given in its
+/// for "a" and "b", or ending with a name that they take for a device
+/// ("nul", "aux.txt", "com1 "), is given in the \\?\ form of its full path,
+/// made with that name kept; a \\.\ path of a drive ("\\.\C:\d\a.") too. A path too long for the classic
+/// calls is given in its
 /// \\?\ form, so absolute paths longer than MAX_PATH work; one longer than
 /// the 32,767 units that the system takes, in that form, fails at once.
 /// Where Windows differs, each call says so below.

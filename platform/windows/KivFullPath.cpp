@@ -80,6 +80,29 @@ std::wstring Resolved(const std::wstring& iFull) {
     return resolved;
 }
 
+// The last name of iPath: after its last separator, or after its drive.
+std::wstring LastName(const std::wstring& iPath) {
+    const std::size_t separator = iPath.rfind(L'\\');
+    if (separator != std::wstring::npos) return iPath.substr(separator + 1);
+    return iPath.substr(HasDrive(iPath) ? 2 : 0);
+}
+
+// What the system compares with the device names: the name up to its first
+// dot or colon, less trailing spaces, in capitals (ASCII only).
+std::wstring DeviceStem(const std::wstring& iName) {
+    std::wstring stem = iName.substr(0, iName.find_first_of(L".:"));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& character : stem)
+        if (character >= L'a' && character <= L'z') character = static_cast<wchar_t>(character - L'a' + L'A');
+    return stem;
+}
+
+// The digits of COM and LPT devices: 0 to 9 and the superscripts 1, 2, 3.
+bool IsDeviceNumber(wchar_t iCharacter) {
+    return (iCharacter >= L'0' && iCharacter <= L'9') || iCharacter == L'\u00B9' || iCharacter == L'\u00B2' ||
+           iCharacter == L'\u00B3';
+}
+
 }  // namespace
 
 bool KivSystemFullPath(const std::wstring& iPath, std::wstring* oFull) {
@@ -105,6 +128,15 @@ bool KivHasTrimmedName(const std::wstring& iPath) {
         start = end + 1;
     }
     return false;
+}
+
+bool KivHasDeviceName(const std::wstring& iPath) {
+    static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    const std::wstring name = DeviceStem(LastName(iPath));
+    for (const wchar_t* device : devices)
+        if (name == device) return true;
+    return name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0) &&
+           IsDeviceNumber(name[3]);
 }
 
 bool KivUntrimmedFullPath(const std::wstring& iPath, std::wstring* oFull) {

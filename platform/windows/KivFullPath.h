@@ -17,6 +17,14 @@ bool KivSystemFullPath(const std::wstring& iPath, std::wstring* oFull);
 //   L"C:\\d\\a"  L"..\\x"  L"C:."     => false
 bool KivHasTrimmedName(const std::wstring& iPath);
 
+// The last name of iPath is one that the classic calls take for a device,
+// whatever the folder: CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM and LPT
+// with a superscript 1, 2 or 3, CONIN$ and CONOUT$, in any letter case,
+// with or without an extension and trailing dots or spaces:
+//   L"C:\\d\\nul"  L"aux.txt"  L"Con . x"  L"com1 "  L"C:lpt9"  => true
+//   L"C:\\d\\nul\\x"  L"nul2"  L"comx"  L"C:\\d\\"  => false
+bool KivHasDeviceName(const std::wstring& iPath);
+
 // The full path with every name kept as written: "." and ".." resolved here
 // (".." stops at the root), the working directory (of the path's drive, for
 // "C:x"; its root, for "\x") asked of the system without any name of iPath.

@@ -106,7 +106,8 @@ bool IsDrivesDevicePath(const std::wstring& iPath) {
 
 // A path that the classic calls would take otherwise than written, or not
 // at all, becomes the \\?\ form of its full path: one with a name that the
-// system would trim, made with that name kept, and one too long for them.
+// system would trim or take for a device, made with that name kept, and one
+// too long for them.
 // A path refused before the system is asked: the last error tells why.
 bool Refuse(DWORD iError) {
     SetLastError(iError);
@@ -114,11 +115,25 @@ bool Refuse(DWORD iError) {
 }
 
 bool MakeLongWhereNeeded(std::wstring* ioWide) {
-    const bool trimmed = KivHasTrimmedName(*ioWide);
+    const bool trimmed = KivHasTrimmedName(*ioWide) || KivHasDeviceName(*ioWide);
     if (!trimmed && ioWide->size() < kClassicPathLimit) return true;
     std::wstring full;
     if (!(trimmed ? KivUntrimmedFullPath(*ioWide, &full) : KivSystemFullPath(*ioWide, &full))) return false;
     *ioWide = trimmed || full.size() >= kClassicPathLimit ? KivLongForm(full) : full;
+    return true;
+}
+
+// \\.\C:\..., which the system makes full as it makes C:\..., names trimmed
+// and devices found alike: given as that path is, else as it is.
+bool IsDrivesLocalDevicePath(const std::wstring& iPath) {
+    return iPath.size() >= 7 && iPath.compare(0, 4, L"\\\\.\\") == 0 && iswalpha(iPath[4]) &&
+           iPath[5] == L':' && iPath[6] == L'\\';
+}
+
+bool MakeLocalDevicePathLongWhereNeeded(std::wstring* ioWide) {
+    std::wstring drivePath = ioWide->substr(4);
+    if (!MakeLongWhereNeeded(&drivePath)) return false;
+    if (IsDevicePath(drivePath)) *ioWide = std::move(drivePath);
     return true;
 }
 
@@ -168,6 +183,7 @@ bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide) {
     // Longer than any path the system takes: it would act on a part of it.
     if (oWide->size() > kLongestPath) return Refuse(ERROR_FILENAME_EXCED_RANGE);
     if (IsDrivesDevicePath(*oWide)) oWide->push_back(L'\\');
+    if (IsDrivesLocalDevicePath(*oWide) && !MakeLocalDevicePathLongWhereNeeded(oWide)) return false;
     if (!IsDevicePath(*oWide) && !MakeLongWhereNeeded(oWide)) return false;
     return oWide->size() <= kLongestPath || Refuse(ERROR_FILENAME_EXCED_RANGE);
 }

@@ -29,7 +29,8 @@ std::string KivUtf8FromWide(const std::wstring& iWide);
 // \\?\ form (the last error is then ERROR_INVALID_NAME or
 // ERROR_FILENAME_EXCED_RANGE). The \\?\ form of the full path, which the system takes as it
 // is, is given for a path that the classic calls would not take as written:
-// - a name ending with a dot or a space, which they drop: the full path is
+// - a name ending with a dot or a space, which they drop, or a last name
+//   that they take for a device ("nul", "aux.txt", "com1 "): the full path is
 //   then made with every name kept ("." and ".." resolved, "C:x" from the
 //   drive's working directory, "\x" from the working directory's root);
 // - a path too long for them (MAX_PATH, less room for a file name), made
@@ -48,7 +49,11 @@ std::string KivUtf8FromWide(const std::wstring& iWide);
 //   "\\\\?\\C:\\x"                => unchanged
 //   "\\\\?\\C:\\x/f.txt"          => L"\\\\?\\C:\\x\\f.txt"
 //   "\\\\?\\C:"                   => L"\\\\?\\C:\\" (the drive's root folder, not the volume)
-//   "\\\\.\\C:\\d\\a."            => unchanged (the system makes \\.\ paths full itself)
+//   "C:\\d\\nul", "C:\\d\\Aux.txt"    => L"\\\\?\\C:\\d\\nul", L"\\\\?\\C:\\d\\Aux.txt"
+//   "nul"                         => L"\\\\?\\C:\\w\\nul"
+//   "\\\\.\\C:\\d\\a."            => L"\\\\?\\C:\\d\\a." (the system would make it C:\d\a)
+//   "\\\\.\\C:\\d\\..\\e"          => unchanged (the system makes \\.\ paths full itself)
+//   "\\\\.\\NUL", "\\\\.\\pipe\\p"       => unchanged (devices)
 //   "C:\\<32,764 units>"          => false
 bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide);
 bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide);
