@@ -128,8 +128,10 @@ KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicode
 /// On Windows the rename is MoveFileExW (write-through); across volumes a
 /// regular file is copied as KivFCopy copies it, keeping its creation and
 /// access times too (a read-only source is removed, as a move on one volume
-/// moves it), with the same all-or-nothing order. A link or junction
-/// is refused across volumes (making links needs a privilege there). A
+/// moves it), with the same all-or-nothing order: the old target is
+/// renamed to its hidden name just before the copy takes the target's name
+/// (between the two renames no file has that name). A link or junction is
+/// refused across volumes (making links needs a privilege there). A
 /// read-only target is not replaced.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,
                                  KivTargetMode iMode);
