@@ -5,6 +5,9 @@
 # exception machinery, as the shared libstdc++ does on Linux.
 # A Release build is what a Windows user gets: its copies are stripped of
 # their symbols and debug information, as its own DLL and programs are.
+# Their licences go with them: libstdc++'s and libgcc's runtime library
+# exception with the GPL it amends, and winpthreads' notices, which its
+# licence asks for in binaries too.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
         OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -21,3 +24,6 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     endif()
     install(FILES ${dll_copy} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endforeach()
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows/RUNTIME-NOTICES.txt
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows/GPL-3.txt
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)

@@ -13,8 +13,10 @@
 /// each slash a backslash (after \\?\ as well: a slash is never part of a
 /// name). A name is what its folder lists: a path holding a name that ends
 /// with a dot or a space ("a.", "b "), which the classic calls would take
-/// for "a" and "b", is given in the \\?\ form of its full path, made with
-/// that name kept. A path too long for the classic calls is given in its
+/// for "a" and "b", or ending with a name that they take for a device
+/// ("nul", "aux.txt", "com1 "), is given in the \\?\ form of its full path,
+/// made with that name kept; a \\.\ path of a drive ("\\.\C:\d\a.") too. A path too long for the classic
+/// calls is given in its
 /// \\?\ form, so absolute paths longer than MAX_PATH work; one longer than
 /// the 32,767 units that the system takes, in that form, fails at once.
 /// Where Windows differs, each call says so below.
@@ -151,8 +153,10 @@ KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicode
 /// On Windows the rename is MoveFileExW (write-through); across volumes a
 /// regular file is copied as KivFCopy copies it, keeping its creation and
 /// access times too (a read-only source is removed, as a move on one volume
-/// moves it), with the same all-or-nothing order. A link or junction
-/// is refused across volumes (making links needs a privilege there). A
+/// moves it), with the same all-or-nothing order: the old target is
+/// renamed to its hidden name just before the copy takes the target's name
+/// (between the two renames no file has that name). A link or junction is
+/// refused across volumes (making links needs a privilege there). A
 /// read-only target is not replaced.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,
                                  KivTargetMode iMode);

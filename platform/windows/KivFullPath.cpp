@@ -93,6 +93,29 @@ std::wstring Resolved(const std::wstring& iFull) {
     return resolved;
 }
 
+// The last name of iPath: after its last separator, or after its drive.
+std::wstring LastName(const std::wstring& iPath) {
+    const std::size_t separator = iPath.rfind(L'\\');
+    if (separator != std::wstring::npos) return iPath.substr(separator + 1);
+    return iPath.substr(HasDrive(iPath) ? 2 : 0);
+}
+
+// What the system compares with the device names: the name up to its first
+// dot or colon, less trailing spaces, in capitals (ASCII only).
+std::wstring DeviceStem(const std::wstring& iName) {
+    std::wstring stem = iName.substr(0, iName.find_first_of(L".:"));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& character : stem)
+        if (character >= L'a' && character <= L'z') character = static_cast<wchar_t>(character - L'a' + L'A');
+    return stem;
+}
+
+// The digits of COM and LPT devices: 0 to 9 and the superscripts 1, 2, 3.
+bool IsDeviceNumber(wchar_t iCharacter) {
+    return (iCharacter >= L'0' && iCharacter <= L'9') || iCharacter == L'\u00B9' || iCharacter == L'\u00B2' ||
+           iCharacter == L'\u00B3';
+}
+
 // \\?\ and \\.\ paths are given to the system as they are.
 bool IsDevicePath(const std::wstring& iPath) {
     return iPath.size() >= 4 && iPath[0] == L'\\' && iPath[1] == L'\\' &&
@@ -108,7 +131,8 @@ bool IsDrivesDevicePath(const std::wstring& iPath) {
 
 // A path that the classic calls would take otherwise than written, or not
 // at all, becomes the \\?\ form of its full path: one with a name that the
-// system would trim, made with that name kept, and one too long for them.
+// system would trim or take for a device, made with that name kept, and one
+// too long for them.
 // A path refused before the system is asked: the last error tells why.
 bool Refuse(DWORD iError) {
     SetLastError(iError);
@@ -116,11 +140,25 @@ bool Refuse(DWORD iError) {
 }
 
 bool MakeLongWhereNeeded(std::wstring* ioWide) {
-    const bool trimmed = KivHasTrimmedName(*ioWide);
+    const bool trimmed = KivHasTrimmedName(*ioWide) || KivHasDeviceName(*ioWide);
     if (!trimmed && ioWide->size() < kClassicPathLimit) return true;
     std::wstring full;
     if (!(trimmed ? KivUntrimmedFullPath(*ioWide, &full) : KivSystemFullPath(*ioWide, &full))) return false;
     *ioWide = trimmed || full.size() >= kClassicPathLimit ? KivLongForm(full) : full;
+    return true;
+}
+
+// \\.\C:\..., which the system makes full as it makes C:\..., names trimmed
+// and devices found alike: given as that path is, else as it is.
+bool IsDrivesLocalDevicePath(const std::wstring& iPath) {
+    return iPath.size() >= 7 && iPath.compare(0, 4, L"\\\\.\\") == 0 && iswalpha(iPath[4]) &&
+           iPath[5] == L':' && iPath[6] == L'\\';
+}
+
+bool MakeLocalDevicePathLongWhereNeeded(std::wstring* ioWide) {
+    std::wstring drivePath = ioWide->substr(4);
+    if (!MakeLongWhereNeeded(&drivePath)) return false;
+    if (IsDevicePath(drivePath)) *ioWide = std::move(drivePath);
     return true;
 }
 
@@ -151,6 +189,15 @@ bool KivHasTrimmedName(const std::wstring& iPath) {
     return false;
 }
 
+bool KivHasDeviceName(const std::wstring& iPath) {
+    static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    const std::wstring name = DeviceStem(LastName(iPath));
+    for (const wchar_t* device : devices)
+        if (name == device) return true;
+    return name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0) &&
+           IsDeviceNumber(name[3]);
+}
+
 bool KivUntrimmedFullPath(const std::wstring& iPath, std::wstring* oFull) {
     std::wstring base;
     std::size_t names = 0;
@@ -177,6 +224,7 @@ bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide) {
     // Longer than any path the system takes: it would act on a part of it.
     if (oWide->size() > kLongestPath) return Refuse(ERROR_FILENAME_EXCED_RANGE);
     if (IsDrivesDevicePath(*oWide)) oWide->push_back(L'\\');
+    if (IsDrivesLocalDevicePath(*oWide) && !MakeLocalDevicePathLongWhereNeeded(oWide)) return false;
     if (!IsDevicePath(*oWide) && !MakeLongWhereNeeded(oWide)) return false;
     return oWide->size() <= kLongestPath || Refuse(ERROR_FILENAME_EXCED_RANGE);
 }

@@ -21,6 +21,14 @@ bool KivSystemFullPath(const std::wstring& iPath, std::wstring* oFull);
 //   L"C:\\d\\a"  L"..\\x"  L"C:."     => false
 bool KivHasTrimmedName(const std::wstring& iPath);
 
+// The last name of iPath is one that the classic calls take for a device,
+// whatever the folder: CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM and LPT
+// with a superscript 1, 2 or 3, CONIN$ and CONOUT$, in any letter case,
+// with or without an extension and trailing dots or spaces:
+//   L"C:\\d\\nul"  L"aux.txt"  L"Con . x"  L"com1 "  L"C:lpt9"  => true
+//   L"C:\\d\\nul\\x"  L"nul2"  L"comx"  L"C:\\d\\"  => false
+bool KivHasDeviceName(const std::wstring& iPath);
+
 // The full path with every name kept as written: "." and ".." resolved here
 // (".." stops at the root), the working directory (of the path's drive, for
 // "C:x"; its root, for "\x") asked of the system without any name of iPath.
@@ -43,7 +51,8 @@ std::wstring KivLongForm(const std::wstring& iFull);
 // \\?\ form (the last error is then ERROR_INVALID_NAME or
 // ERROR_FILENAME_EXCED_RANGE). The \\?\ form of the full path, which the system takes as it
 // is, is given for a path that the classic calls would not take as written:
-// - a name ending with a dot or a space, which they drop: the full path is
+// - a name ending with a dot or a space, which they drop, or a last name
+//   that they take for a device ("nul", "aux.txt", "com1 "): the full path is
 //   then made with every name kept ("." and ".." resolved, "C:x" from the
 //   drive's working directory, "\x" from the working directory's root);
 // - a path too long for them (MAX_PATH, less room for a file name), made
@@ -62,7 +71,11 @@ std::wstring KivLongForm(const std::wstring& iFull);
 //   "\\\\?\\C:\\x"                => unchanged
 //   "\\\\?\\C:\\x/f.txt"          => L"\\\\?\\C:\\x\\f.txt"
 //   "\\\\?\\C:"                   => L"\\\\?\\C:\\" (the drive's root folder, not the volume)
-//   "\\\\.\\C:\\d\\a."            => unchanged (the system makes \\.\ paths full itself)
+//   "C:\\d\\nul", "C:\\d\\Aux.txt"    => L"\\\\?\\C:\\d\\nul", L"\\\\?\\C:\\d\\Aux.txt"
+//   "nul"                         => L"\\\\?\\C:\\w\\nul"
+//   "\\\\.\\C:\\d\\a."            => L"\\\\?\\C:\\d\\a." (the system would make it C:\d\a)
+//   "\\\\.\\C:\\d\\..\\e"          => unchanged (the system makes \\.\ paths full itself)
+//   "\\\\.\\NUL", "\\\\.\\pipe\\p"       => unchanged (devices)
 //   "C:\\<32,764 units>"          => false
 bool KivWin32Path(const KivUnicodeString& iPath, std::wstring* oWide);
 bool KivWin32Path(const char* iPath, std::size_t iLength, std::wstring* oWide);

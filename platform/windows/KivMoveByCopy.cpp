@@ -1,6 +1,7 @@
 // Moves across volumes, for _KivRenameFile.
 #include "KivMoveByCopy.h"
 
+#include "KivFileInfo.h"
 #include "KivFullPath.h"
 #include "KivPendingCopy.h"
 
@@ -29,24 +30,71 @@ bool RemoveSource(const std::wstring& iFrom, DWORD iAttributes) {
     if (readOnly && SetFileAttributesW(iFrom.c_str(), iAttributes & ~FILE_ATTRIBUTE_READONLY) == FALSE)
         return false;
     if (DeleteFileW(iFrom.c_str()) != FALSE) return true;
+    const DWORD error = GetLastError();
     if (readOnly) SetFileAttributesW(iFrom.c_str(), iAttributes);
+    SetLastError(error);
     return false;
 }
 
+// The old target of a move, kept under a hidden name in its folder from
+// before the copy takes its name until the source is gone: put back when
+// the object goes first (the move failed), removed by Drop (it is done).
+class OldTarget {
+public:
+    OldTarget() = default;
+    OldTarget(const OldTarget&) = delete;
+    OldTarget& operator=(const OldTarget&) = delete;
+    ~OldTarget() {
+        if (_kept.empty()) return;
+        const DWORD error = GetLastError();
+        MoveFileExW(_kept.c_str(), _target.c_str(), MOVEFILE_WRITE_THROUGH);
+        SetLastError(error);
+    }
+
+    // Moves what is at iTarget (a wide path; iText its 8-bit text) aside. A
+    // read-only file is not replaced. True when it is aside or nothing is
+    // there.
+    bool SetAside(const std::wstring& iTarget, const std::string& iText) {
+        if (KivIsReadOnlyFile(iTarget)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        const std::string hidden = KivHiddenNameBeside(iText);
+        std::wstring kept;
+        if (!WidePath(hidden, &kept)) return false;
+        if (MoveFileExW(iTarget.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) == FALSE)
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        _target = iTarget;
+        _kept = std::move(kept);
+        return true;
+    }
+    void Drop() {
+        if (!_kept.empty()) KivRemoveFile(_kept);
+        _kept.clear();
+    }
+
+private:
+    std::wstring _target, _kept;
+};
+
 }  // namespace
 
+// Steps: the copy is written beside iTo; the old target goes aside; the copy
+// takes iTo's name; the source is removed; the old target is removed. A
+// process killed at any step leaves the whole file under iFrom or iTo.
 int KivMoveByCopy(const std::string& iFrom, const std::string& iTo, bool iReplace) {
     std::wstring from, to;
     BY_HANDLE_FILE_INFORMATION info;
     KivPendingCopy copy;
+    OldTarget old;
     if (!WidePath(iFrom, &from) || !WidePath(iTo, &to) || !TargetAllowsMove(to, iReplace) ||
-        !KivExamineCopySource(from, false, &info) || !copy.Write(from, info, iTo, KivKept::Everything))
+        !KivExamineCopySource(from, false, &info) || !copy.Write(from, info, iTo, KivKept::Everything) ||
+        (iReplace && !old.SetAside(to, iTo)) || !copy.Place(to, false))
         return -1;
-    if (!RemoveSource(from, info.dwFileAttributes)) return -1;
-    if (copy.Place(to, iReplace)) return 0;
-    // The last step failed: the copy goes back under the source's name.
-    const DWORD error = GetLastError();
-    copy.PlaceOnOtherVolume(from);
-    SetLastError(error);
-    return -1;
+    if (!RemoveSource(from, info.dwFileAttributes)) {
+        KivRemoveFile(to);
+        return -1;
+    }
+    old.Drop();
+    return 0;
 }

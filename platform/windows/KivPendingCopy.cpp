@@ -12,17 +12,6 @@ bool IsSeparator(char iCharacter) {
     return iCharacter == '\\' || iCharacter == '/';
 }
 
-// A fresh hidden name in the folder of iTarget (".kiv-<uuid>.tmp"): the
-// folder part of iTarget, up to its last separator (or the drive of "C:x").
-std::string TemporaryNameBeside(const std::string& iTarget) {
-    std::size_t end = iTarget.size();
-    while (end > 0 && !IsSeparator(iTarget[end - 1])) --end;
-    if (end == 0 && iTarget.size() >= 2 && iTarget[1] == ':') end = 2;
-    char uuid[40];
-    KivUuid().UUID_to_chaine(uuid, 0);
-    return iTarget.substr(0, end) + ".kiv-" + uuid + ".tmp";
-}
-
 // The attributes SetFileAttributesW sets.
 constexpr DWORD kSettableAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
@@ -38,15 +27,6 @@ DWORD WithoutReadOnly(DWORD iAttributes) {
     return rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Removes the file iPath; a read-only one, which Windows would not delete,
-// loses the attribute first.
-void RemoveCopy(const std::wstring& iPath) {
-    const DWORD attributes = GetFileAttributesW(iPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    if (IsReadOnly(attributes)) SetFileAttributesW(iPath.c_str(), WithoutReadOnly(attributes));
-    DeleteFileW(iPath.c_str());
-}
-
 // The creation and access times of iInfo given to the file iPath (opening
 // for its attributes only is allowed on a read-only file).
 bool KeepCreationAndAccessTimes(const std::wstring& iPath, const BY_HANDLE_FILE_INFORMATION& iInfo) {
@@ -58,6 +38,29 @@ bool KeepCreationAndAccessTimes(const std::wstring& iPath, const BY_HANDLE_FILE_
 }
 
 }  // namespace
+
+// The folder part of iTarget, up to its last separator (or the drive of
+// "C:x"), and a fresh name.
+std::string KivHiddenNameBeside(const std::string& iTarget) {
+    std::size_t end = iTarget.size();
+    while (end > 0 && !IsSeparator(iTarget[end - 1])) --end;
+    if (end == 0 && iTarget.size() >= 2 && iTarget[1] == ':') end = 2;
+    char uuid[40];
+    KivUuid().UUID_to_chaine(uuid, 0);
+    return iTarget.substr(0, end) + ".kiv-" + uuid + ".tmp";
+}
+
+// A read-only file, which Windows would not delete, loses the attribute
+// first. Cleaning up after a failure, it leaves the failure's error.
+void KivRemoveFile(const std::wstring& iPath) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(iPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (IsReadOnly(attributes)) SetFileAttributesW(iPath.c_str(), WithoutReadOnly(attributes));
+        DeleteFileW(iPath.c_str());
+    }
+    SetLastError(error);
+}
 
 bool KivExamineCopySource(const std::wstring& iPath, bool iFollowLinks, BY_HANDLE_FILE_INFORMATION* oInfo) {
     const DWORD flags = iFollowLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
@@ -78,10 +81,7 @@ bool KivExamineCopySource(const std::wstring& iPath, bool iFollowLinks, BY_HANDL
 
 // The last error stays that of the failure that left the copy unplaced.
 KivPendingCopy::~KivPendingCopy() {
-    if (_temporary.empty()) return;
-    const DWORD error = GetLastError();
-    RemoveCopy(_temporary);
-    SetLastError(error);
+    if (!_temporary.empty()) KivRemoveFile(_temporary);
 }
 
 // The system's copy never replaces anything here: a name that is taken
@@ -89,13 +89,13 @@ KivPendingCopy::~KivPendingCopy() {
 // may leave a part-written copy, which goes.
 bool KivPendingCopy::Write(const std::wstring& iSource, const BY_HANDLE_FILE_INFORMATION& iInfo,
                            const std::string& iTarget, KivKept iKept) {
-    const std::string name = TemporaryNameBeside(iTarget);
+    const std::string name = KivHiddenNameBeside(iTarget);
     std::wstring temporary;
     if (!KivWin32Path(name.c_str(), name.size(), &temporary)) return false;
     if (CopyFileExW(iSource.c_str(), temporary.c_str(), nullptr, nullptr, nullptr,
                     COPY_FILE_FAIL_IF_EXISTS) == FALSE) {
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) RemoveCopy(temporary);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) KivRemoveFile(temporary);
         return false;
     }
     _temporary = std::move(temporary);

@@ -19,6 +19,14 @@ enum class KivKept { WhatCopiesKeep, Everything };
 // file. True when it may be copied.
 bool KivExamineCopySource(const std::wstring& iPath, bool iFollowLinks, BY_HANDLE_FILE_INFORMATION* oInfo);
 
+// A fresh hidden name in the folder of iTarget (8-bit text):
+//   "C:\\d\\f.txt" => "C:\\d\\.kiv-<uuid>.tmp"   "C:f" => "C:.kiv-<uuid>.tmp"
+std::string KivHiddenNameBeside(const std::string& iTarget);
+
+// Removes the file iPath (a wide path), read-only or not; the last error
+// stays as it was.
+void KivRemoveFile(const std::wstring& iPath);
+
 // A complete copy under a hidden temporary name in the target's folder, not
 // yet seen under the target's name. It is written by the system's copy
 // (CopyFileExW, which a file server may carry out on its side); a copy that

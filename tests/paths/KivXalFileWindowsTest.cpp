@@ -165,6 +165,8 @@ protected:
             // The working directory of the drive, and the drive's root.
             [this](const std::string& iName) { return Drive() + iName; },
             [folder](const std::string& iName) { return folder.substr(2) + "\\" + iName; },
+            // The system makes a \\.\ path full as it makes the path after it.
+            [folder](const std::string& iName) { return "\\\\.\\" + folder + "\\" + iName; },
         };
     }
 };
@@ -240,6 +242,44 @@ TEST_F(KivXalFileTrimmedNames, TheSearchReturnsPathsThatNameWhatItFound) {
         EXPECT_TRUE(dotted.IsBinary64bit());
         EXPECT_FALSE(dotted.IsBinary32bit());
         EXPECT_TRUE(KivXalBinaryFileInformation((below + "d\\tool.exe").c_str()).IsBinary32bit());
+    }
+}
+
+// Files named like devices ("nul", "aux.txt"), which a folder holds when
+// they were made through \\?\, by WSL or by a share served from another
+// system: the classic calls take such a last name for the device, whatever
+// the folder, and would write to it. Each is acted on as the file it is.
+TEST_F(KivXalFileWindows, FilesNamedLikeDevicesAreFiles) {
+    const Names names{"Aux", "com1", "con.txt", "lpt9.log", "nul", "prn . x"};
+    for (const std::string& name : names) ASSERT_TRUE(WriteFile(In(name), name));
+    Names found;
+    for (const std::string& name : names) found.push_back(In(name));
+    EXPECT_EQ(Search(_tmp.Path(), 0), found);
+    const std::vector<std::function<std::string(const std::string&)>> spellings{
+        [](const std::string& iName) { return iName; },
+        [this](const std::string& iName) { return In(iName); },
+        [this](const std::string& iName) { return Drive() + iName; },
+        [this](const std::string& iName) { return "\\\\.\\" + In(iName); },
+    };
+    for (const auto& spelled : spellings) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(spelled(name));
+            KivXalFile file = At(spelled(name));
+            EXPECT_EQ(file.Exist(KivXalFile::File), 7);
+            EXPECT_EQ(file.Is(), KivXalFile::File);
+            ASSERT_EQ(file.Open("a"), 1);
+            EXPECT_EQ(file.Write("+", 1), 1u);
+            EXPECT_EQ(file.Close(), 1);
+            EXPECT_EQ(ReadFile(In(name)), name + "+");
+            KivXalFile copy = At(spelled("copy-" + name));
+            EXPECT_EQ(file.CopyTo(copy, false), 1);
+            EXPECT_EQ(ReadFile(In("copy-" + name)), name + "+");
+            EXPECT_EQ(copy.MoveTo(file, true), 1);
+            EXPECT_EQ(file.Delete(7), 1);
+            EXPECT_EQ(Listed(_tmp.Path()).count(name), 0u);
+            ASSERT_TRUE(WriteFile(In(name), name));
+        }
+        EXPECT_EQ(Listed(_tmp.Path()), std::set<std::string>(names.begin(), names.end()));
     }
 }
 

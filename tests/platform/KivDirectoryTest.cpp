@@ -383,7 +383,8 @@ TEST_F(KivDirectory, KindOfPathFollowsLinks) {
         {_dir / "missing", KivEntryUnknown},
         {_dir / "file.txt/below", KivEntryUnknown},
 #if defined(_WIN32)
-        {"NUL", KivEntryOther},
+        // A file named like a device, not the device: here none.
+        {"NUL", KivEntryUnknown},
 #else
         {"/dev/null", KivEntryOther},
         {_dir / "fifo", KivEntryOther},

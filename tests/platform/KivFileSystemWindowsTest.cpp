@@ -356,6 +356,43 @@ TEST(KivFCopyWindows, ACopyThatCannotBePlacedLeavesNoTemporary) {
     EXPECT_EQ(ReadFile(locked), "locked");
 }
 
+// A folder where this process may not make a file, or "" when none is
+// known: one whose access list grants nothing (Wine keeps such lists but
+// does not apply them), or under Wine Z:\\sys, which Linux keeps read-only.
+std::string FolderRefusingNewFiles(const TempDir& iDir) {
+    const std::string denied = iDir / "denied";
+    SECURITY_DESCRIPTOR descriptor;
+    ACL nothing;
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    if (InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+        InitializeAcl(&nothing, sizeof nothing, ACL_REVISION) &&
+        SetSecurityDescriptorDacl(&descriptor, TRUE, &nothing, FALSE))
+        CreateDirectoryW(Wide(denied).c_str(), &attributes);
+    for (const std::string& folder : {denied, std::string("Z:\\sys")}) {
+        const std::string probe = folder + "\\kivxal-probe";
+        if (!WriteFile(probe, "") && GetLastError() == ERROR_ACCESS_DENIED) return folder;
+        DeleteFileW(Wide(probe).c_str());
+    }
+    return std::string();
+}
+
+// A copy or move that the target's folder refuses fails with the system's
+// "Access denied", not the error of cleaning up a temporary never made.
+TEST(KivFCopyWindows, ARefusedCopyOrMoveSaysAccessDenied) {
+    TempDir dir;
+    const std::string folder = FolderRefusingNewFiles(dir);
+    if (folder.empty()) GTEST_SKIP() << "no folder here refuses new files";
+    ASSERT_TRUE(WriteFile(dir / "from", "from"));
+    const std::string to = folder + "\\kivxal-target";
+    SetLastError(0);
+    EXPECT_EQ(KivFCopy((dir / "from").c_str(), to.c_str(), 1), -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    SetLastError(0);
+    EXPECT_EQ(_KivRenameFile((dir / "from").c_str(), to.c_str()), -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFile(dir / "from"), "from");
+}
+
 // Windows refuses to delete a read-only file, and so to replace one: the
 // calls fail and leave it, and no temporary stays behind.
 TEST(KivFileSystemWindows, AReadOnlyFileIsNeitherDeletedNorReplaced) {
