@@ -147,6 +147,9 @@ public:
     KivXalFileWalk& SetNamePattern(const char* iPattern);
     /// Hears of every folder that cannot be read and every loop.
     KivXalFileWalk& OnFailure(FailureCallback iOnFailure);
+    /// The most threads that read folders at once: 0 or less, the walk
+    /// decides (the default); 1, the calling thread alone.
+    KivXalFileWalk& SetThreads(int iThreads);
 
     /// Walks below iTop, handing each entry to iOnEntry. A folder is handed
     /// before it is entered, so a Skip keeps it from being read at all; one

@@ -67,6 +67,7 @@ struct KivXalFileWalk::Options {
     int maxLevel = -1;
     bool followLinks = true;
     bool filesOnly = false;
+    int threads = 0;
     std::string pattern;
     FailureCallback onFailure;
 };
@@ -288,6 +289,11 @@ KivXalFileWalk& KivXalFileWalk::SetNamePattern(const char* iPattern) {
 
 KivXalFileWalk& KivXalFileWalk::OnFailure(FailureCallback iOnFailure) {
     _options->onFailure = std::move(iOnFailure);
+    return *this;
+}
+
+KivXalFileWalk& KivXalFileWalk::SetThreads(int iThreads) {
+    _options->threads = iThreads < 0 ? 0 : iThreads;
     return *this;
 }
 
