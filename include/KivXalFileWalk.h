@@ -12,6 +12,7 @@
 #ifndef KivXalFileWalk_h
 #define KivXalFileWalk_h
 
+#include "KivCollections.h"
 #include "KivExport.h"
 #include "KivUnicodeString.h"
 
@@ -77,11 +78,17 @@ public:
         /// Size in bytes and modification time (seconds and nanoseconds
         /// since 1970, UTC) of what the entry names, links followed when the
         /// walk follows them. Asked of the system once per entry, at the
-        /// first call, never when the host does not ask. false when the
-        /// system gives no answer (the outputs are then untouched); an output
-        /// may be null.
+        /// first call, never when the host does not ask, through the folder
+        /// that listed the entry (never by its path). false when the system
+        /// gives no answer (the outputs are then untouched); an output may
+        /// be null. oError, when given, gets the system's reason (0 with an
+        /// answer):
+        ///   "t/five" (5 bytes)          => true, 5, error 0
+        ///   "t/dangling" (links followed) => false, ENOENT (ERROR_FILE_NOT_FOUND)
         bool Size(unsigned long long* oSize) const;
+        bool Size(unsigned long long* oSize, int* oError) const;
         bool ModificationTime(long long* oSeconds, long* oNanoseconds) const;
+        bool ModificationTime(long long* oSeconds, long* oNanoseconds, int* oError) const;
 
     private:
         friend class KivXalFileWalk;
@@ -115,6 +122,7 @@ public:
 
     using EntryCallback = std::function<Action(const Entry&)>;
     using FailureCallback = std::function<void(const Failure&)>;
+    using FolderFilter = std::function<bool(const Entry&)>;
 
     /// No level limit, links followed, all entries, no pattern, failures
     /// not reported.
@@ -145,7 +153,22 @@ public:
     ///   "*.tif"   => "a.tif", ".tif"; not "a.tiff", "a.TIF" (POSIX)
     ///   "scan??"  => "scan01", "scan\xC3\xA9" "1"; not "scan1"
     KivXalFileWalk& SetNamePattern(const char* iPattern);
-    /// Hears of every folder that cannot be read and every loop.
+    /// Asked of every folder before it is handed: one for which it returns
+    /// false is neither handed nor read (Files only and the pattern hide
+    /// folders from the entry callable, not from this one). Empty: every
+    /// folder (the default).
+    ///   filter "name does not begin with ." => ".git" neither handed nor read
+    KivXalFileWalk& SetFolderFilter(FolderFilter iFilter);
+    /// Hand files (File) only when their name ends with one of iExtensions,
+    /// each with its dot (added when not given), ASCII letters of either
+    /// case alike when iIgnoreAsciiCase; other kinds are handed as before.
+    /// An empty list: every file (the default).
+    ///   {".tif"}, ignoring case  => "a.tif", "b.TIF", ".tif"; not "tif", "a.tiff"
+    ///   {"tif"}, exactly         => "a.tif"; not "b.TIF"
+    KivXalFileWalk& SetExtensions(const KivListValKivUnicodeString& iExtensions, bool iIgnoreAsciiCase);
+    /// Hears of every folder that cannot be read, every loop, and every link
+    /// whose target cannot be examined for another reason than its absence
+    /// (a link loop: ELOOP; the link is handed first, as Other).
     KivXalFileWalk& OnFailure(FailureCallback iOnFailure);
     /// The most threads that read folders at once: 0 or less, the walk
     /// decides (the default); 1, the calling thread alone.

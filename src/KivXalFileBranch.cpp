@@ -2,134 +2,147 @@
 
 #include "internal/KivSystemError.h"
 
+#include <utility>
+
 namespace {
 
-// The inode of an entry whose directory lists none.
-constexpr unsigned long long kInodeNotListed = 0;
+// The most folders of one branch held open at once: past it the shallowest
+// are given up, and opened again when the walk comes back to them.
+constexpr std::size_t kHeldBudget = 16;
 
 }  // namespace
 
-// The top folder is known by the system's word; the identities its
-// subfolders list are on its device.
-KivXalFileBranch::Outcome KivXalFileBranch::EnterTop(bool iSubfoldersEntered) {
-    return Enter(iSubfoldersEntered ? TopLevel() : UnaskedLevel());
+KivXalFileBranch::Outcome KivXalFileBranch::EnterTop() {
+    KivHeldFolder top;
+    if (!top.OpenPath(_path.c_str(), _path.size(), nullptr)) {
+        Fail();
+        return Unreadable;
+    }
+    return Enter(std::move(top));
 }
 
+// A link whose target the listing told is known to repeat the branch
+// before it is opened.
 KivXalFileBranch::Outcome KivXalFileBranch::EnterSubfolder(const KivDirectoryEntries& iParent,
                                                            std::size_t iIndex) {
-    Level level = EntryLevel(iParent, iIndex);
-    if (IsOnBranch(level)) return Repeats;
-    return Enter(level);
-}
-
-// A level whose identity is neither known nor to be asked for.
-KivXalFileBranch::Level KivXalFileBranch::UnaskedLevel() const {
-    return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _path.size(), false};
-}
-
-KivXalFileBranch::Level KivXalFileBranch::TopLevel() const {
-    Level level = UnaskedLevel();
-    level.known = KivIdentifyDirectory(_path.c_str(), _path.size(), &level.real) == 0;
-    if (level.known) level.listed = level.real;
-    return level;
-}
-
-// A link tells what it leads to (the reading asked the system); a
-// subfolder met by its own name is known by the inode its parent lists.
-KivXalFileBranch::Level KivXalFileBranch::EntryLevel(const KivDirectoryEntries& iEntries,
-                                                     std::size_t iIndex) const {
-    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _path.size(), true};
-    if (iEntries.TargetIdentity(iIndex, &level.real)) {
-        level.listed = level.real;
-        level.asked = level.known = true;
-    } else {
-        level.listed = KivEntryIdentity{_branch.back().listed.device, iEntries.Inode(iIndex)};
-        level.belowLink = _branch.back().belowLink;
+    KivEntryIdentity target;
+    if (iParent.TargetIdentity(iIndex, &target) && IsOnBranch(target)) return Repeats;
+    KivHeldFolder folder;
+    if (!Hold(_branch.back()) || !OpenSubfolder(iParent, iIndex, folder)) {
+        Fail();
+        return Unreadable;
     }
-    return level;
+    return Enter(std::move(folder));
 }
 
-// A folder that repeats the branch is found either before it is read or,
-// for a file system mounted inside itself, by what its listing holds.
-KivXalFileBranch::Outcome KivXalFileBranch::Enter(Level iLevel) {
-    KivDirectoryEntries& entries = ListingAtDepth();
-    if (!Read(entries)) return Unreadable;
-    if (RepeatsTheBranch(entries, iLevel)) return Repeats;
-    _branch.push_back(iLevel);
+// The folder above is opened again from the one left, when the budget gave
+// it up: one lookup, where the whole path would take one per folder on it.
+void KivXalFileBranch::Leave() {
+    Level& leaving = _branch.back();
+    if (_branch.size() > 1) {
+        Level& parent = _branch[_branch.size() - 2];
+        if (!parent.folder.IsOpen() && leaving.folder.IsOpen() &&
+            parent.folder.OpenParentOf(leaving.folder, parent.folder.Identity()))
+            ++_held;
+    }
+    if (leaving.folder.IsOpen()) --_held;
+    _branch.pop_back();
+}
+
+bool KivXalFileBranch::StatusOf(const char* iName, std::size_t iLength, KivEntryStatus* oStatus,
+                                int* oError) {
+    if (Hold(_branch.back()) && _branch.back().folder.StatusOf(iName, iLength, _links, oStatus)) return true;
+    *oError = KivLastSystemError();
+    return false;
+}
+
+// The folder opened is checked against the branch (whatever was renamed
+// since its parent was listed) before it is read.
+KivXalFileBranch::Outcome KivXalFileBranch::Enter(KivHeldFolder iFolder) {
+    if (IsOnBranch(iFolder.Identity())) return Repeats;
+    FolderListing& listing = ListingAtDepth();
+    if (!iFolder.Read(_links, &listing.entries, &listing.failures)) {
+        Fail();
+        return Unreadable;
+    }
+    _branch.push_back(Level{std::move(iFolder), _path.size()});
+    ++_held;
+    KeepWithinBudget();
     return Entered;
 }
 
-bool KivXalFileBranch::Read(KivDirectoryEntries& oEntries) {
-    if (KivReadWholeDirectory(_path.c_str(), _path.size(), _links, &oEntries) == 0) return true;
-    _error = KivLastSystemError();
-    return false;
-}
-
-// A folder already open higher on the branch is not entered again: at any
-// depth it would only repeat what is being listed. A link is compared with
-// what the system tells of each folder of the branch, asked for once per
-// folder and only when a link is met below it; a folder met by its own
-// name can repeat one of the branch only where its listed identity does (a
-// file system mounted inside itself) or, where the listing tells no inode,
-// below a link, and the system then decides.
-bool KivXalFileBranch::IsOnBranch(Level& ioLevel) {
-    // Without a listed inode (Windows) a folder met by its own name can
-    // repeat the branch only below a link (a link to a parent of the branch
-    // leads to folders that hold the branch by name): there the system tells
-    // its identity; above any link no status query is made.
-    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed &&
-        (!ioLevel.belowLink || !Identify(ioLevel)))
-        return false;
-    for (Level& open : _branch) {
-        if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
-        if (IsTheSameAs(open, ioLevel)) return true;
+// A link is checked against the target the listing told; a folder met by
+// its own name against the inode its parent listed, on a device whose
+// listings have been seen to give the inodes of the folders they list (a
+// pass-through file system may list others).
+bool KivXalFileBranch::OpenSubfolder(const KivDirectoryEntries& iParent, std::size_t iIndex,
+                                     KivHeldFolder& oFolder) {
+    const KivHeldFolder& parent = _branch.back().folder;
+    KivEntryIdentity listed;
+    const bool exact = iParent.TargetIdentity(iIndex, &listed);
+    if (!exact) {
+        listed.device = parent.Identity().device;
+        listed.inode = ListsInodes(listed.device) ? iParent.Inode(iIndex) : 0;
     }
-    return false;
-}
-
-// A file system mounted inside itself shows a folder of the branch under
-// another entry, whose listed identity is that of the mount point: the
-// folder's own listing then holds a subfolder listed like one of the
-// branch (or like itself), and the system decides.
-bool KivXalFileBranch::RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel) {
-    if (ioLevel.known) return false;
-    bool suspect = false;
-    for (std::size_t i = 0; i < iEntries.Size() && !suspect; ++i) {
-        KivEntryIdentity target;
-        if (iEntries.Kind(i) != KivEntryDirectory || iEntries.Inode(i) == kInodeNotListed ||
-            iEntries.TargetIdentity(i, &target))
-            continue;
-        const KivEntryIdentity listed{ioLevel.listed.device, iEntries.Inode(i)};
-        suspect = listed == ioLevel.listed;
-        for (std::size_t open = 0; open < _branch.size() && !suspect; ++open)
-            suspect = _branch[open].listed == listed;
-    }
-    if (!suspect || !Identify(ioLevel)) return false;
-    for (Level& open : _branch)
-        if (IsTheSameAs(open, ioLevel)) return true;
-    return false;
-}
-
-// The system tells that ioLevel is the folder ioOpen of the branch; its
-// path is then the one repeated.
-bool KivXalFileBranch::IsTheSameAs(Level& ioOpen, Level& ioLevel) {
-    if (!Identify(ioOpen) || !Identify(ioLevel) || !(ioOpen.real == ioLevel.real)) return false;
-    _repeated = ioOpen.opening;
+    if (!oFolder.OpenEntry(parent, iParent.Name(iIndex), _links, listed, exact)) return false;
+    const KivEntryIdentity& opened = oFolder.Identity();
+    if (!exact && listed.inode == 0 && opened.device == listed.device &&
+        opened.inode == iParent.Inode(iIndex))
+        _listingDevices.push_back(opened.device);
     return true;
 }
 
-bool KivXalFileBranch::Identify(Level& ioLevel) const {
-    if (!ioLevel.asked) {
-        const std::string path = _path.substr(0, ioLevel.opening);
-        ioLevel.known = KivIdentifyDirectory(path.c_str(), path.size(), &ioLevel.real) == 0;
-        ioLevel.asked = true;
+// A folder already open higher on the branch is not entered again: at any
+// depth it would only repeat what is being listed.
+bool KivXalFileBranch::IsOnBranch(const KivEntryIdentity& iIdentity) {
+    for (const Level& level : _branch) {
+        if (level.folder.Identity() == iIdentity) {
+            _repeated = level.opening;
+            return true;
+        }
     }
-    return ioLevel.known;
+    return false;
 }
 
-KivDirectoryEntries& KivXalFileBranch::ListingAtDepth() {
+// A folder given up to the budget is opened again from the folder below it
+// when that one is held, else by its path; either way it must be the folder
+// it was.
+bool KivXalFileBranch::Hold(Level& ioLevel) {
+    if (ioLevel.folder.IsOpen()) return true;
+    const KivEntryIdentity identity = ioLevel.folder.Identity();
+    const std::size_t depth = static_cast<std::size_t>(&ioLevel - _branch.data());
+    const bool reopened =
+        (depth + 1 < _branch.size() && _branch[depth + 1].folder.IsOpen() &&
+         ioLevel.folder.OpenParentOf(_branch[depth + 1].folder, identity)) ||
+        ioLevel.folder.OpenPath(_path.substr(0, ioLevel.opening).c_str(), ioLevel.opening, &identity);
+    if (!reopened) return false;
+    ++_held;
+    KeepWithinBudget();
+    return true;
+}
+
+// The shallowest folders are given up first: the walk comes back to them last.
+void KivXalFileBranch::KeepWithinBudget() {
+    for (std::size_t depth = 0; _held > kHeldBudget && depth + 1 < _branch.size(); ++depth) {
+        if (!_branch[depth].folder.IsOpen()) continue;
+        _branch[depth].folder.Close();
+        --_held;
+    }
+}
+
+bool KivXalFileBranch::ListsInodes(unsigned long long iDevice) const {
+    for (unsigned long long device : _listingDevices)
+        if (device == iDevice) return true;
+    return false;
+}
+
+void KivXalFileBranch::Fail() {
+    _error = KivLastSystemError();
+}
+
+KivXalFileBranch::FolderListing& KivXalFileBranch::ListingAtDepth() {
     const std::size_t depth = _branch.size();
     if (_listings.size() <= depth) _listings.resize(depth + 1);
-    if (!_listings[depth]) _listings[depth] = std::make_unique<KivDirectoryEntries>();
+    if (!_listings[depth]) _listings[depth] = std::make_unique<FolderListing>();
     return *_listings[depth];
 }

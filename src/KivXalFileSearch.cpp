@@ -145,8 +145,7 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
         return true;
     }
     _foundPath = FoundPrefix(top._dir);
-    // A search that stays in the given directory enters nothing to compare it with.
-    const KivXalFileBranch::Outcome outcome = _branch.EnterTop(iDepth != 0);
+    const KivXalFileBranch::Outcome outcome = _branch.EnterTop();
     if (outcome == KivXalFileBranch::Unreadable) ReportUnreadable();
     if (outcome != KivXalFileBranch::Entered) return true;
     Search(iDepth);

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <string>
+#include <vector>
 
 // A name of the listing (MAX_PATH units at most, 3 bytes each in WTF-8)
 // always fits, so no name is ever left out for its length.
@@ -189,8 +191,9 @@ Listing* AsListing(void* iHandle) {
 // Fills a KivDirectoryEntries from a listing.
 class KivDirectoryEntriesReader {
 public:
-    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks)
-        : _entries(ioEntries), _links(iLinks) {}
+    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks,
+                              std::vector<KivEntryFailure>* oFailures = nullptr)
+        : _entries(ioEntries), _links(iLinks), _failures(oFailures) {}
 
     // False with the last error telling why.
     bool Read(const char* iPath, std::size_t iLength) {
@@ -203,6 +206,7 @@ public:
     void Clear() {
         _entries._names.clear();
         _entries._entries.clear();
+        if (_failures != nullptr) _failures->clear();
     }
 
 private:
@@ -248,8 +252,11 @@ private:
 
     // Links count as what they lead to: one open each; a dangling one, or
     // one leading to a device, is Other.
+    // A target that cannot be opened for another reason than its absence
+    // is recorded.
     void FollowLinks(const char* iPath, std::size_t iLength) {
-        for (KivDirectoryEntries::Entry& entry : _entries._entries) {
+        for (std::size_t i = 0; i < _entries._entries.size(); ++i) {
+            KivDirectoryEntries::Entry& entry = _entries._entries[i];
             if (entry.kind != KivEntryUnknown) continue;
             entry.kind = KivEntryOther;
             const std::string path =
@@ -257,17 +264,26 @@ private:
             std::wstring wide;
             KivScopedHandle handle;
             BY_HANDLE_FILE_INFORMATION info;
-            if (!KivWin32Path(path.c_str(), path.size(), &wide) || !OpenToExamine(wide, &handle) ||
-                !FileOnDisk(handle, &info))
+            if (!KivWin32Path(path.c_str(), path.size(), &wide)) continue;
+            if (!OpenToExamine(wide, &handle)) {
+                Record(i, GetLastError());
                 continue;
+            }
+            if (!FileOnDisk(handle, &info)) continue;
             entry.kind = KindOfAttributes(info.dwFileAttributes);
             entry.followed = true;
             entry.target = IdentityOf(info);
         }
     }
 
+    void Record(std::size_t iIndex, DWORD iError) {
+        if (_failures != nullptr && iError != ERROR_FILE_NOT_FOUND && iError != ERROR_PATH_NOT_FOUND)
+            _failures->push_back({iIndex, static_cast<int>(iError)});
+    }
+
     KivDirectoryEntries& _entries;
     const KivLinks _links;
+    std::vector<KivEntryFailure>* _failures;
 };
 
 // A directory's attributes tell its kind; anything else is opened, so that
@@ -295,21 +311,6 @@ KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLi
     if (reader.Read(iPath, iLength)) return 0;
     reader.Clear();
     return -1;
-}
-
-KivLibStatus KivStatusOfEntry(const char* iPath, std::size_t iLength, KivLinks iLinks,
-                              KivEntryStatus* oStatus) {
-    std::wstring path;
-    if (oStatus == nullptr || !Win32PathOf(iPath, iLength, &path)) return -1;
-    const DWORD flags =
-        FILE_FLAG_BACKUP_SEMANTICS | (iLinks == KivLinks::NotFollowed ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    const KivScopedHandle handle(
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!handle.IsOpen() || !GetFileInformationByHandle(handle.Get(), &info)) return -1;
-    oStatus->size = KivSizeOf(info);
-    UnixTimeOf(info.ftLastWriteTime, &oStatus->seconds, &oStatus->nanoseconds);
-    return 0;
 }
 
 void _KivDirectory::Close() {
@@ -367,4 +368,131 @@ KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEnt
 
 bool KivNamesIgnoreAsciiCase() {
     return true;
+}
+
+namespace {
+
+// A held folder: its open handle, whose attributes were checked before the
+// folder is listed by its path, and that path.
+struct HeldFolder {
+    KivScopedHandle handle;
+    std::string path;
+};
+
+HeldFolder& HeldOf(std::intptr_t iHandle) {
+    return *reinterpret_cast<HeldFolder*>(iHandle);
+}
+
+// The tag of a reparse point, 0 when the system tells none (Wine's links).
+DWORD ReparseTagOf(HANDLE iHandle) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    return GetFileInformationByHandleEx(iHandle, FileAttributeTagInfo, &tag, sizeof tag) ? tag.ReparseTag : 0;
+}
+
+// Opens the folder iPath: a name-surrogate reparse point there (a link, a
+// junction) is refused unless iLinks follows links, and so is anything but
+// a folder, by the attributes of the handle opened. The last error tells why.
+bool OpenHeld(const std::string& iPath, KivLinks iLinks, HeldFolder* oHeld, KivEntryIdentity* oIdentity) {
+    std::wstring wide;
+    if (!Win32PathOf(iPath.c_str(), iPath.size(), &wide)) return false;
+    const bool followed = iLinks != KivLinks::NotFollowed;
+    oHeld->handle.Reset(
+        CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!oHeld->handle.IsOpen()) return false;
+    if (!FileOnDisk(oHeld->handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
+    if (!followed && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        const DWORD tag = ReparseTagOf(oHeld->handle.Get());
+        if (tag == 0 || IsReparseTagNameSurrogate(tag)) {
+            SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+            return false;
+        }
+    }
+    oHeld->path = iPath;
+    *oIdentity = IdentityOf(info);
+    return true;
+}
+
+// The folder is held only once it is known to be the one expected.
+bool Hold(const std::string& iPath, KivLinks iLinks, const KivEntryIdentity* iExpected,
+          std::intptr_t* oHandle, KivEntryIdentity* oIdentity) {
+    auto* held = new (std::nothrow) HeldFolder;
+    if (held == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    KivEntryIdentity identity;
+    if (!OpenHeld(iPath, iLinks, held, &identity) || (iExpected != nullptr && !(*iExpected == identity))) {
+        const DWORD error =
+            held->handle.IsOpen() && iExpected != nullptr ? ERROR_FILE_NOT_FOUND : GetLastError();
+        delete held;
+        SetLastError(error);
+        return false;
+    }
+    *oHandle = reinterpret_cast<std::intptr_t>(held);
+    *oIdentity = identity;
+    return true;
+}
+
+}  // namespace
+
+bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEntryIdentity* iExpected) {
+    Close();
+    if (iPath == nullptr) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return Hold(std::string(iPath, iLength), KivLinks::Followed, iExpected, &_handle, &_identity);
+}
+
+// The listing tells no file index: only a link's target is compared.
+bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
+                              const KivEntryIdentity& iListed, bool iExact) {
+    Close();
+    const std::string& parent = HeldOf(iParent._handle).path;
+    const std::string path = Joined(parent.c_str(), parent.size(), iName, std::strlen(iName));
+    return Hold(path, iLinks, iExact ? &iListed : nullptr, &_handle, &_identity);
+}
+
+bool KivHeldFolder::OpenParentOf(const KivHeldFolder&, const KivEntryIdentity&) {
+    Close();
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+}
+
+bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
+                         std::vector<KivEntryFailure>* oFailures) const {
+    const std::string& path = HeldOf(_handle).path;
+    KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
+    if (reader.Read(path.c_str(), path.size())) return true;
+    const DWORD error = GetLastError();
+    reader.Clear();
+    SetLastError(error);
+    return false;
+}
+
+bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iLinks,
+                             KivEntryStatus* oStatus) const {
+    const std::string& folder = HeldOf(_handle).path;
+    const std::string entry = Joined(folder.c_str(), folder.size(), iName, iLength);
+    std::wstring path;
+    if (!Win32PathOf(entry.c_str(), entry.size(), &path)) return false;
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (iLinks == KivLinks::NotFollowed ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const KivScopedHandle handle(
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.IsOpen() || !GetFileInformationByHandle(handle.Get(), &info)) return false;
+    oStatus->size = KivSizeOf(info);
+    UnixTimeOf(info.ftLastWriteTime, &oStatus->seconds, &oStatus->nanoseconds);
+    return true;
+}
+
+void KivHeldFolder::Close() {
+    if (_handle != kNone) delete &HeldOf(_handle);
+    _handle = kNone;
 }
