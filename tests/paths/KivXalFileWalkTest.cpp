@@ -1,5 +1,7 @@
 #include "KivXalFileWalk.h"
 
+#include "KivFileTestTools.h"
+#include "KivStderrCapture.h"
 #include "KivTestNames.h"
 #include "KivTestSupport.h"
 #include "KivXalFile.h"
@@ -32,9 +34,15 @@
 namespace {
 
 using Walk = KivXalFileWalk;
+using kivtest::CoutCapture;
 using kivtest::Names;
 using kivtest::Sep;
 using kivtest::Sorted;
+#if !defined(_WIN32)
+using kivtest::MakeChain;
+using kivtest::OpenDescriptorCount;
+using kivtest::SucceedsInChild;
+#endif
 
 // What the walk handed of one entry.
 struct Seen {
@@ -107,65 +115,7 @@ Names Find(const std::string& iDirectory, const std::string& iArguments = "") {
     return kivtest::FindLists("-L '" + iDirectory + "' -mindepth 1 " + iArguments);
 }
 
-// Runs iBody in a child process killed after iSeconds; true when it
-// returned true. For bodies that change the process's user or limits.
-bool InChild(const std::function<bool()>& iBody, unsigned iSeconds) {
-    std::cout.flush();
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        ::alarm(iSeconds);
-        ::_exit(iBody() ? 0 : 1);
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A chain of iLevels folders named iName below iTop, a file "f" in each,
-// made relative to the parent's descriptor so that it may go deeper than
-// the longest path the system opens.
-bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
-    int at = ::open(iTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; at >= 0 && level < iLevels; ++level) {
-        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        const bool made = file >= 0 && ::write(file, "xyz", 3) == 3 && ::close(file) == 0 &&
-                          ::mkdirat(at, iName.c_str(), 0755) == 0;
-        const int next = made ? ::openat(at, iName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        ::close(at);
-        at = next;
-    }
-    if (at < 0) return false;
-    ::close(at);
-    return true;
-}
-
-int OpenDescriptorCount() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir)) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
 #endif
-
-// What the process's C++ streams receive while the object lives.
-class StreamCapture {
-public:
-    StreamCapture() : _out(std::cout.rdbuf(_outText.rdbuf())), _err(std::cerr.rdbuf(_errText.rdbuf())) {}
-    StreamCapture(const StreamCapture&) = delete;
-    StreamCapture& operator=(const StreamCapture&) = delete;
-    ~StreamCapture() {
-        std::cout.rdbuf(_out);
-        std::cerr.rdbuf(_err);
-    }
-    std::string Text() const { return _outText.str() + _errText.str(); }
-
-private:
-    std::ostringstream _outText, _errText;
-    std::streambuf* _out;
-    std::streambuf* _err;
-};
 
 class KivXalFileWalkTest : public ::testing::Test {
 protected:
@@ -191,6 +141,8 @@ protected:
         Dir("d/e");
         File("d/e/c");
     }
+    void WalkUnreadableTops();
+    void WalkLoops();
     kivtest::TempDir _tmp;
 };
 
@@ -522,7 +474,12 @@ TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
 // system's reason; nothing is handed and nothing is written anywhere.
 TEST_F(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
     File("file");
-    StreamCapture capture;
+    CoutCapture capture;
+    const std::string errors = kivtest::CaptureStandardError([&] { WalkUnreadableTops(); });
+    EXPECT_EQ(capture.Text() + errors, "");
+}
+
+void KivXalFileWalkTest::WalkUnreadableTops() {
     for (const std::string& top : {_tmp / "missing", _tmp / "file"}) {
         SCOPED_TRACE(top);
         const Walking run = Walked(Walk(), top);
@@ -547,7 +504,6 @@ TEST_F(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
     ASSERT_EQ(refused.failed.size(), 1u);
     EXPECT_EQ(refused.failed[0].error, EINVAL);
 #endif
-    EXPECT_EQ(capture.Text(), "");
 }
 
 // A folder already open higher on the branch is handed but not entered
@@ -562,7 +518,12 @@ TEST_F(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
     Link("..", "d/up");
 #endif
     Link("d", "side");
-    StreamCapture capture;
+    CoutCapture capture;
+    const std::string errors = kivtest::CaptureStandardError([&] { WalkLoops(); });
+    EXPECT_EQ(capture.Text() + errors, "");
+}
+
+void KivXalFileWalkTest::WalkLoops() {
     for (const std::string& top : {Root(), Root() + Sep()}) {
         SCOPED_TRACE(top);
         const std::string joined = top.back() == Sep()[0] ? top : top + Sep();
@@ -579,7 +540,6 @@ TEST_F(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
         EXPECT_NE(std::find(run.failed.begin(), run.failed.end(), sideLoop), run.failed.end());
         EXPECT_EQ(run.seen.size(), 6u);  // d, d/f, d/up, side, side/f, side/up
     }
-    EXPECT_EQ(capture.Text(), "");
 }
 
 #if !defined(_WIN32)
@@ -594,10 +554,10 @@ TEST_F(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
     ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tmp / "open").c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
-    const bool reported = InChild(
+    const bool reported = SucceedsInChild(
         [&] {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
-            StreamCapture capture;
+            CoutCapture capture;
             const Walking run = Walked(Walk(), Root());
             const Failed expected{_tmp / "closed", EACCES, "Permission denied", ""};
             const bool right =
@@ -655,10 +615,9 @@ TEST_F(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
         const std::string top = _tmp / c.name;
         ASSERT_EQ(::mkdir(top.c_str(), 0755), 0);
         ASSERT_TRUE(MakeChain(top, c.name, c.levels));
-        const bool whole = InChild(
+        const bool whole = SucceedsInChild(
             [&] {
-                const rlimit limit{64, 64};
-                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+                if (!kivtest::LimitDescriptors(64)) return false;
                 int files = 0, sized = 0, deepest = -1;
                 Walk walk;
                 walk.SetFilesOnly(true);
