@@ -685,6 +685,134 @@ TEST_F(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
     for (const Names& result : found) EXPECT_EQ(result, expected);
 }
 
+// The folder filter hears every folder, whatever files only and the pattern
+// hide from the entry callable; a folder it refuses is neither handed nor
+// read (a refused folder that cannot be read is no failure).
+TEST_F(KivXalFileWalkTest, AFolderTheFilterRefusesIsNeitherHandedNorRead) {
+    File("a.tif");
+    Dir(".git");
+    File(".git/b.tif");
+    Dir("scans");
+    File("scans/c.tif");
+    Dir("scans/.cache");
+    File("scans/.cache/d.tif");
+    Names asked;
+    Walk walk;
+    walk.SetFilesOnly(true).SetNamePattern("*.tif").SetFolderFilter([&asked](const Walk::Entry& iEntry) {
+        asked.emplace_back(iEntry.Path(), iEntry.PathLength());
+        return iEntry.Name()[0] != '.';
+    });
+    const Walking run = Walked(walk, Root());
+    EXPECT_EQ(Sorted(run.Paths()), Sorted({Below("a.tif"), Below("scans/c.tif")}));
+    EXPECT_EQ(Sorted(asked), Sorted({Below(".git"), Below("scans"), Below("scans/.cache")}));
+    EXPECT_TRUE(run.failed.empty());
+    // Accepted folders are handed as before, refused ones are not.
+    walk.SetFilesOnly(false).SetNamePattern(nullptr);
+    EXPECT_NE(Walked(walk, Root()).Find(Below("scans")), nullptr);
+    EXPECT_EQ(Walked(walk, Root()).Find(Below(".git")), nullptr);
+#if !defined(_WIN32)
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / ".git").c_str(), 0), 0);
+    const bool unread = SucceedsInChild(
+        [&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            return Walked(walk, Root()).failed.empty();
+        },
+        30);
+    EXPECT_TRUE(unread);
+    ::chmod((_tmp / ".git").c_str(), 0755);
+#endif
+}
+
+// Extensions choose among files only, each given with its dot or without,
+// matched exactly or with ASCII letters of either case alike.
+TEST_F(KivXalFileWalkTest, ExtensionsChooseTheFilesHanded) {
+    for (const char* name : {"a.tif", "b.TIF", ".tif", "tif", "c.tiff", "d.jpg", "e.tar.gz"}) File(name);
+    Dir("f.txt");
+    struct Case {
+        Names extensions;
+        bool ignoreCase;
+        Names handed;
+    } cases[] = {
+        {{".tif"}, true, {".tif", "a.tif", "b.TIF", "f.txt"}},
+        {{"tif"}, false, {".tif", "a.tif", "f.txt"}},
+        {{".tif", ".JPG"}, true, {".tif", "a.tif", "b.TIF", "d.jpg", "f.txt"}},
+        {{".tar.gz"}, false, {"e.tar.gz", "f.txt"}},
+        {{}, false, {".tif", "a.tif", "b.TIF", "c.tiff", "d.jpg", "e.tar.gz", "f.txt", "tif"}},
+    };
+    for (const Case& c : cases) {
+        KivListValKivUnicodeString extensions;
+        std::string trace;
+        for (const std::string& extension : c.extensions) {
+            extensions.Append(KivUnicodeString(extension.c_str()));
+            trace += extension + " ";
+        }
+        SCOPED_TRACE(trace + (c.ignoreCase ? "ignoring case" : "exactly"));
+        Walk walk;
+        walk.SetExtensions(extensions, c.ignoreCase);
+        Names expected;
+        for (const std::string& name : c.handed) expected.push_back(Below(name));
+        EXPECT_EQ(Sorted(Walked(walk, Root()).Paths()), Sorted(expected));
+    }
+}
+
+#if !defined(_WIN32)
+// Without an answer the system's reason is told, 0 with one.
+TEST_F(KivXalFileWalkTest, SizeAndTimeTellTheReasonWithoutAnAnswer) {
+    File("five", "12345");
+    Link("missing", "dangling");
+    std::map<std::string, std::pair<bool, int>> told;
+    Walked(Walk(), Root(), [&](const Walk::Entry& iEntry) {
+        unsigned long long size = 0;
+        long long seconds = 0;
+        int sizeError = -1, timeError = -1;
+        const bool sized = iEntry.Size(&size, &sizeError);
+        const bool timed = iEntry.ModificationTime(&seconds, nullptr, &timeError);
+        EXPECT_EQ(sized, timed);
+        EXPECT_EQ(sizeError, timeError);
+        told[iEntry.Name()] = {sized, sizeError};
+        return Walk::Continue;
+    });
+    EXPECT_EQ(told["five"], std::make_pair(true, 0));
+    EXPECT_EQ(told["dangling"], std::make_pair(false, ENOENT));
+}
+
+// A link whose target cannot be examined for another reason than its
+// absence is handed as Other, then reported with the system's reason; a
+// dangling link is no failure.
+TEST_F(KivXalFileWalkTest, ALinkWhoseTargetCannotBeExaminedIsReported) {
+    Link("self", "self");
+    Link("missing", "dangling");
+    Dir("closed");
+    Dir("closed/d");
+    File("closed/d/f");
+    Link("closed/d", "into-closed");
+    const Walking run = Walked(Walk(), Root());
+    const Seen* self = run.Find(Below("self"));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->kind, Walk::Other);
+    EXPECT_TRUE(self->link);
+    ASSERT_EQ(run.failed.size(), 1u);
+    EXPECT_EQ(run.failed[0], (Failed{Below("self"), ELOOP, std::strerror(ELOOP), ""}));
+    // closed/ may not be searched: the link into it cannot be followed.
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
+    const bool reported = SucceedsInChild(
+        [&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            const Walking closed = Walked(Walk(), Root());
+            const Failed denied{Below("into-closed"), EACCES, std::strerror(EACCES), ""};
+            const Failed unread{Below("closed"), EACCES, std::strerror(EACCES), ""};
+            return closed.failed.size() == 3 &&
+                   std::find(closed.failed.begin(), closed.failed.end(), denied) != closed.failed.end() &&
+                   std::find(closed.failed.begin(), closed.failed.end(), unread) != closed.failed.end();
+        },
+        30);
+    EXPECT_TRUE(reported);
+    ::chmod((_tmp / "closed").c_str(), 0755);
+}
+#endif
+
 // Copies carry every option and are independent of their source.
 TEST_F(KivXalFileWalkTest, CopiesCarryTheOptions) {
     MakeThreeLevels();
