@@ -90,7 +90,8 @@ private:
 
 // Appends a name below the directory iPath names.
 void AppendName(std::string& ioPath, const char* iName, std::size_t iLength, char iSeparator) {
-    if (!ioPath.empty() && ioPath.back() != iSeparator) ioPath.push_back(iSeparator);
+    if (!ioPath.empty() && !KivJoinsWithoutSeparator(ioPath.data(), ioPath.size()))
+        ioPath.push_back(iSeparator);
     ioPath.append(iName, iLength);
 }
 
@@ -154,13 +155,16 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
 }
 
 // The directory of every entry object of the given directory, normalised,
-// followed by the separator that joins it with a name.
+// followed by the separator that joins it with a name (none after a drive
+// alone, whose names are in its working folder).
 std::string KivXalFile::DirectorySearch::FoundPrefix(const KivUnicodeString& iDirectory) const {
     KivXalFile entries(iDirectory, KivUnicodeString());
     entries.NormalizeDirectory(KivUnicodeString(GetOSDirectorySeparator()));
     KivUnicodeString prefix = std::move(entries._dir);
     const KivUnicodeString& separator = entries.JoinSeparator();
-    if (!EndsWithSeparator(prefix, separator)) prefix.Append(separator);
+    if (!EndsWithSeparator(prefix, separator) &&
+        !KivJoinsWithoutSeparator(prefix.ConvertToChar(), prefix.GetLengthInBytes()))
+        prefix.Append(separator);
     return std::string(prefix.ConvertToChar(), prefix.GetLengthInBytes());
 }
 

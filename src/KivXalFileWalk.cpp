@@ -235,10 +235,10 @@ void KivXalFileWalk::Options::Walker::Report(int iError, const std::string& iRep
     _options.onFailure(Failure(&state));
 }
 
-// No separator is added after one that ends the path ('/' is one on every
-// system).
+// No separator is added after one that ends the path, nor after a drive
+// alone ("C:name" is in the drive's working folder, "C:\\name" in its root).
 bool KivXalFileWalk::Options::Walker::EndsWithSeparator() const {
-    return !_path.empty() && (_path.back() == _separator || _path.back() == '/');
+    return KivJoinsWithoutSeparator(_path.data(), _path.size());
 }
 
 const char* KivXalFileWalk::Entry::Path() const {

@@ -92,6 +92,12 @@ private:
     KivEntryIdentity _identity;
 };
 
+// A name is joined to the folder iPath (iLength bytes) without a separator:
+// it ends with one ('/' on every system), or on Windows it is a drive alone,
+// which names that drive's working folder:
+//   "t/", "/" => true; "t" => false; "C:", "C:\\" => true on Windows
+bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength);
+
 // The system takes names that differ only in ASCII letter case for one
 // (Windows: true; POSIX: false).
 bool KivNamesIgnoreAsciiCase();

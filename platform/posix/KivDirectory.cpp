@@ -323,6 +323,10 @@ KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEnt
     return 0;
 }
 
+bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength) {
+    return iLength > 0 && iPath[iLength - 1] == '/';
+}
+
 bool KivNamesIgnoreAsciiCase() {
     return false;
 }

@@ -30,16 +30,10 @@ namespace {
 // Every sharing mode: opening to examine never stands in another program's way.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool EndsWithSeparator(const std::string& iPath) {
-    const char last = iPath.back();
-    // "C:" names the drive's current folder; "\\?\C:" needs its separator.
-    return last == '\\' || last == '/' || (last == ':' && iPath.size() == 2);
-}
-
 // The 8-bit path of iName in the directory iPath ("C:" stays drive-relative).
 std::string Joined(const char* iPath, std::size_t iLength, const char* iName, std::size_t iNameLength) {
     std::string path(iPath, iLength);
-    if (!EndsWithSeparator(path)) path.push_back('\\');
+    if (!KivJoinsWithoutSeparator(path.data(), path.size())) path.push_back('\\');
     return path.append(iName, iNameLength);
 }
 
@@ -364,6 +358,13 @@ KivNextEntry KivReadNextEntry(void* iHandle, char* oEntry, KivEntryKind* oKind) 
 KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEntryIdentity* oIdentity) {
     if (oIdentity == nullptr || iPath == nullptr) return -1;
     return IdentifyDirectory(iPath, iLength, oIdentity) ? 0 : -1;
+}
+
+// "C:" names the drive's working folder; "\\?\C:" needs its separator.
+bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength) {
+    if (iLength == 0) return false;
+    const char last = iPath[iLength - 1];
+    return last == '\\' || last == '/' || (last == ':' && iLength == 2);
 }
 
 bool KivNamesIgnoreAsciiCase() {

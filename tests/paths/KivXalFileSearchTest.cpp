@@ -501,6 +501,24 @@ TEST_F(KivXalFileSearch, WindowsDriveRootsAreSearchedWithAbsolutePaths) {
 }
 #endif
 
+#if defined(_WIN32)
+// A drive alone names its working folder: the files found are in that
+// folder ("C:name"), never in the drive's root ("C:\\name").
+TEST_F(KivXalFileSearch, WindowsADriveAloneIsSearchedInItsWorkingFolder) {
+    File("only-here.txt");
+    Dir("sub");
+    File("sub/below.txt");
+    const kivtest::InWorkingDirectory working(Root());
+    ASSERT_TRUE(working.Entered());
+    const std::string drive = Root().substr(0, 2);
+    CoutCapture capture;
+    EXPECT_EQ(Sorted(ToNames(Search(drive, -1, AcceptAll))),
+              Sorted({drive + "only-here.txt", drive + "sub\\below.txt"}));
+    EXPECT_EQ(Streamed(drive), ToNames(Search(drive, -1, AcceptAll)));
+    EXPECT_EQ(capture.Text(), "");
+}
+#endif
+
 #if !defined(_WIN32)
 // A name read from a directory is a name: a backslash in it is an ordinary
 // character, for the filter as in the path found, and a directory so named

@@ -860,6 +860,21 @@ TEST_F(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
     }
 }
 
+// A drive alone names its working folder: what the walk hands is in that
+// folder ("C:name"), never in the drive's root ("C:\\name").
+TEST_F(KivXalFileWalkTest, WindowsADriveAloneIsWalkedInItsWorkingFolder) {
+    File("only-here.txt");
+    Dir("sub");
+    File("sub/below.txt");
+    const kivtest::InWorkingDirectory working(Root());
+    ASSERT_TRUE(working.Entered());
+    const std::string drive = Root().substr(0, 2);
+    const Walking run = Walked(Walk(), drive);
+    EXPECT_EQ(Sorted(run.Paths()),
+              Sorted({drive + "only-here.txt", drive + "sub", drive + "sub\\below.txt"}));
+    EXPECT_TRUE(run.failed.empty());
+}
+
 // A missing top folder gives Windows' own code and message.
 TEST_F(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
     const Walking run = Walked(Walk(), _tmp / "missing");
