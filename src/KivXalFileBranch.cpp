@@ -2,6 +2,8 @@
 
 #include "internal/KivSystemError.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -10,35 +12,47 @@ namespace {
 // are given up, and opened again when the walk comes back to them.
 constexpr std::size_t kHeldBudget = 16;
 
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
+void KivXalFileBranch::ReadAhead(int iThreads, int iMaxDepth) {
+    _maxAheadDepth = iMaxDepth;
+    if (iThreads != 1)
+        _readAhead = std::make_unique<KivXalFileReadAhead>(_links, iThreads > 1 ? iThreads - 1 : 0);
+}
+
 KivXalFileBranch::Outcome KivXalFileBranch::EnterTop() {
-    KivHeldFolder top;
-    if (!top.OpenPath(_path.c_str(), _path.size(), nullptr)) {
-        Fail();
-        return Unreadable;
-    }
-    return Enter(std::move(top));
+    std::unique_ptr<KivXalFolderRead>& slot = SlotAtDepth();
+    slot->opened = slot->folder.OpenPath(_path.c_str(), _path.size(), nullptr);
+    slot->read = false;
+    slot->error = slot->opened ? 0 : KivLastSystemError();
+    return Admit(nullptr, 0);
 }
 
 // A link whose target the listing told is known to repeat the branch
-// before it is opened.
+// before it is opened. A subfolder read ahead is taken as it was read.
 KivXalFileBranch::Outcome KivXalFileBranch::EnterSubfolder(const KivDirectoryEntries& iParent,
                                                            std::size_t iIndex) {
     KivEntryIdentity target;
     if (iParent.TargetIdentity(iIndex, &target) && IsOnBranch(target)) return Repeats;
-    KivHeldFolder folder;
-    if (!Hold(_branch.back()) || !OpenSubfolder(iParent, iIndex, folder)) {
-        Fail();
-        return Unreadable;
-    }
-    return Enter(std::move(folder));
+    Level& parent = _branch.back();
+    parent.nextAhead = std::max(parent.nextAhead, iIndex + 1);
+    std::unique_ptr<KivXalFolderRead> ahead;
+    const bool taken = _readAhead && _readAhead->Take(parent.folder, iIndex, ahead);
+    if (taken) std::swap(SlotAtDepth(), ahead);
+    const Outcome outcome = taken ? Admit(&iParent, iIndex) : ReadSubfolder(iParent, iIndex);
+    RequestAhead();
+    return outcome;
 }
 
 // The folder above is opened again from the one left, when the budget gave
 // it up: one lookup, where the whole path would take one per folder on it.
 void KivXalFileBranch::Leave() {
     Level& leaving = _branch.back();
+    if (_readAhead) _readAhead->Drop(leaving.folder);
     if (_branch.size() > 1) {
         Level& parent = _branch[_branch.size() - 2];
         if (!parent.folder.IsOpen() && leaving.folder.IsOpen() &&
@@ -51,23 +65,55 @@ void KivXalFileBranch::Leave() {
 
 bool KivXalFileBranch::StatusOf(const char* iName, std::size_t iLength, KivEntryStatus* oStatus,
                                 int* oError) {
-    if (Hold(_branch.back()) && _branch.back().folder.StatusOf(iName, iLength, _links, oStatus)) return true;
+    if (Hold(_branch.size() - 1) && _branch.back().folder.StatusOf(iName, iLength, _links, oStatus))
+        return true;
     *oError = KivLastSystemError();
     return false;
 }
 
-// The folder opened is checked against the branch (whatever was renamed
-// since its parent was listed) before it is read.
-KivXalFileBranch::Outcome KivXalFileBranch::Enter(KivHeldFolder iFolder) {
-    if (IsOnBranch(iFolder.Identity())) return Repeats;
-    FolderListing& listing = ListingAtDepth();
-    if (!iFolder.Read(_links, &listing.entries, &listing.failures)) {
-        Fail();
+// Read by the walk's own thread, timed to tell whether reads wait.
+KivXalFileBranch::Outcome KivXalFileBranch::ReadSubfolder(const KivDirectoryEntries& iParent,
+                                                          std::size_t iIndex) {
+    const double wall = WallSeconds(), cpu = KivThreadCpuSeconds();
+    std::unique_ptr<KivXalFolderRead>& slot = SlotAtDepth();
+    if (Hold(_branch.size() - 1)) {
+        KivEntryIdentity listed;
+        bool exact = false;
+        ListedIdentity(_branch.back().folder, iParent, iIndex, &listed, &exact);
+        slot->Open(_branch.back().folder, iParent.Name(iIndex), _links, listed, exact);
+    } else {
+        slot->opened = slot->read = false;
+        slot->error = KivLastSystemError();
+    }
+    const Outcome outcome = Admit(&iParent, iIndex);
+    if (_readAhead) _readAhead->Observe(WallSeconds() - wall, KivThreadCpuSeconds() - cpu);
+    return outcome;
+}
+
+// The folder opened into the slot of its depth is checked against the
+// branch (whatever was renamed since its parent was listed) before it is
+// read, unless it was read ahead.
+KivXalFileBranch::Outcome KivXalFileBranch::Admit(const KivDirectoryEntries* iParent, std::size_t iIndex) {
+    KivXalFolderRead& read = *SlotAtDepth();
+    if (!read.opened) {
+        _error = read.error;
         return Unreadable;
     }
-    _branch.push_back(Level{std::move(iFolder), _path.size()});
+    if (iParent != nullptr) LearnListing(*iParent, iIndex, read.folder.Identity());
+    if (IsOnBranch(read.folder.Identity())) {
+        read.folder.Close();
+        return Repeats;
+    }
+    if (!read.read) read.Read(_links);
+    if (!read.read) {
+        _error = read.error;
+        read.folder.Close();
+        return Unreadable;
+    }
+    _branch.push_back(Level{std::move(read.folder), _path.size(), 0});
     ++_held;
     KeepWithinBudget();
+    if (iParent == nullptr) RequestAhead();
     return Entered;
 }
 
@@ -75,21 +121,42 @@ KivXalFileBranch::Outcome KivXalFileBranch::Enter(KivHeldFolder iFolder) {
 // its own name against the inode its parent listed, on a device whose
 // listings have been seen to give the inodes of the folders they list (a
 // pass-through file system may list others).
-bool KivXalFileBranch::OpenSubfolder(const KivDirectoryEntries& iParent, std::size_t iIndex,
-                                     KivHeldFolder& oFolder) {
-    const KivHeldFolder& parent = _branch.back().folder;
-    KivEntryIdentity listed;
-    const bool exact = iParent.TargetIdentity(iIndex, &listed);
-    if (!exact) {
-        listed.device = parent.Identity().device;
-        listed.inode = ListsInodes(listed.device) ? iParent.Inode(iIndex) : 0;
+void KivXalFileBranch::ListedIdentity(const KivHeldFolder& iFolder, const KivDirectoryEntries& iParent,
+                                      std::size_t iIndex, KivEntryIdentity* oListed, bool* oExact) const {
+    *oExact = iParent.TargetIdentity(iIndex, oListed);
+    if (*oExact) return;
+    oListed->device = iFolder.Identity().device;
+    oListed->inode = ListsInodes(oListed->device) ? iParent.Inode(iIndex) : 0;
+}
+
+void KivXalFileBranch::LearnListing(const KivDirectoryEntries& iParent, std::size_t iIndex,
+                                    const KivEntryIdentity& iOpened) {
+    KivEntryIdentity target;
+    const unsigned long long device = _branch.back().folder.Identity().device;
+    if (iParent.TargetIdentity(iIndex, &target) || ListsInodes(device)) return;
+    if (iOpened.device == device && iOpened.inode == iParent.Inode(iIndex)) _listingDevices.push_back(device);
+}
+
+// The subfolders the walk comes to next: those of the deepest folder first.
+void KivXalFileBranch::RequestAhead() {
+    if (!_readAhead) return;
+    for (std::size_t depth = _branch.size(); depth-- > 0 && _readAhead->HasRoom();) RequestAheadAt(depth);
+}
+
+void KivXalFileBranch::RequestAheadAt(std::size_t iDepth) {
+    Level& level = _branch[iDepth];
+    if (!level.folder.IsOpen() || (_maxAheadDepth >= 0 && iDepth >= static_cast<std::size_t>(_maxAheadDepth)))
+        return;
+    const KivDirectoryEntries& entries = _listings[iDepth]->entries;
+    for (; level.nextAhead < entries.Size() && _readAhead->HasRoom(); ++level.nextAhead) {
+        const std::size_t i = level.nextAhead;
+        KivEntryIdentity listed;
+        bool exact = false;
+        if (entries.Kind(i) != KivEntryDirectory) continue;
+        if (entries.TargetIdentity(i, &listed) && IsOnBranch(listed)) continue;
+        ListedIdentity(level.folder, entries, i, &listed, &exact);
+        _readAhead->Request(level.folder, i, entries.Name(i), listed, exact, iDepth);
     }
-    if (!oFolder.OpenEntry(parent, iParent.Name(iIndex), _links, listed, exact)) return false;
-    const KivEntryIdentity& opened = oFolder.Identity();
-    if (!exact && listed.inode == 0 && opened.device == listed.device &&
-        opened.inode == iParent.Inode(iIndex))
-        _listingDevices.push_back(opened.device);
-    return true;
 }
 
 // A folder already open higher on the branch is not entered again: at any
@@ -107,42 +174,38 @@ bool KivXalFileBranch::IsOnBranch(const KivEntryIdentity& iIdentity) {
 // A folder given up to the budget is opened again from the folder below it
 // when that one is held, else by its path; either way it must be the folder
 // it was.
-bool KivXalFileBranch::Hold(Level& ioLevel) {
-    if (ioLevel.folder.IsOpen()) return true;
-    const KivEntryIdentity identity = ioLevel.folder.Identity();
-    const std::size_t depth = static_cast<std::size_t>(&ioLevel - _branch.data());
+bool KivXalFileBranch::Hold(std::size_t iDepth) {
+    Level& level = _branch[iDepth];
+    if (level.folder.IsOpen()) return true;
+    const KivEntryIdentity identity = level.folder.Identity();
     const bool reopened =
-        (depth + 1 < _branch.size() && _branch[depth + 1].folder.IsOpen() &&
-         ioLevel.folder.OpenParentOf(_branch[depth + 1].folder, identity)) ||
-        ioLevel.folder.OpenPath(_path.substr(0, ioLevel.opening).c_str(), ioLevel.opening, &identity);
+        (iDepth + 1 < _branch.size() && _branch[iDepth + 1].folder.IsOpen() &&
+         level.folder.OpenParentOf(_branch[iDepth + 1].folder, identity)) ||
+        level.folder.OpenPath(_path.substr(0, level.opening).c_str(), level.opening, &identity);
     if (!reopened) return false;
     ++_held;
     KeepWithinBudget();
     return true;
 }
 
-// The shallowest folders are given up first: the walk comes back to them last.
+// The shallowest folders are given up first: the walk comes back to them
+// last. A folder whose subfolders are being read ahead stays open.
 void KivXalFileBranch::KeepWithinBudget() {
     for (std::size_t depth = 0; _held > kHeldBudget && depth + 1 < _branch.size(); ++depth) {
-        if (!_branch[depth].folder.IsOpen()) continue;
-        _branch[depth].folder.Close();
+        KivHeldFolder& folder = _branch[depth].folder;
+        if (!folder.IsOpen() || (_readAhead && _readAhead->Holds(folder))) continue;
+        folder.Close();
         --_held;
     }
 }
 
 bool KivXalFileBranch::ListsInodes(unsigned long long iDevice) const {
-    for (unsigned long long device : _listingDevices)
-        if (device == iDevice) return true;
-    return false;
+    return std::find(_listingDevices.begin(), _listingDevices.end(), iDevice) != _listingDevices.end();
 }
 
-void KivXalFileBranch::Fail() {
-    _error = KivLastSystemError();
-}
-
-KivXalFileBranch::FolderListing& KivXalFileBranch::ListingAtDepth() {
+std::unique_ptr<KivXalFolderRead>& KivXalFileBranch::SlotAtDepth() {
     const std::size_t depth = _branch.size();
     if (_listings.size() <= depth) _listings.resize(depth + 1);
-    if (!_listings[depth]) _listings[depth] = std::make_unique<FolderListing>();
-    return *_listings[depth];
+    if (!_listings[depth]) _listings[depth] = std::make_unique<KivXalFolderRead>();
+    return _listings[depth];
 }

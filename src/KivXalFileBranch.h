@@ -7,9 +7,11 @@
 #define KivXalFileBranch_h
 
 #include "KivDirectory.h"
+#include "KivXalFileReadAhead.h"
 #include "internal/KivDirectoryReading.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,11 @@ public:
     KivXalFileBranch(const std::string& iPath, KivLinks iLinks) : _path(iPath), _links(iLinks) {}
     KivXalFileBranch(const KivXalFileBranch&) = delete;
     KivXalFileBranch& operator=(const KivXalFileBranch&) = delete;
+
+    // Subfolders are read ahead on iThreads helper threads (0: once reads are
+    // seen to wait; 1: none), those of folders iMaxDepth deep excepted
+    // (negative: no limit), as the walk enters none of them.
+    void ReadAhead(int iThreads, int iMaxDepth);
 
     Outcome EnterTop();
     // Enters the subfolder iIndex of iParent, the listing of the deepest
@@ -56,34 +63,42 @@ public:
     bool StatusOf(const char* iName, std::size_t iLength, KivEntryStatus* oStatus, int* oError);
 
 private:
-    // A folder of the branch: held open while the budget allows, and its
-    // path, so many bytes of _path.
+    // A folder of the branch: held open while the budget allows, its path
+    // (so many bytes of _path), and the next of its entries to read ahead.
     struct Level {
         KivHeldFolder folder;
         std::size_t opening;
-    };
-    struct FolderListing {
-        KivDirectoryEntries entries;
-        std::vector<KivEntryFailure> failures;
+        std::size_t nextAhead;
     };
 
-    Outcome Enter(KivHeldFolder iFolder);
-    bool OpenSubfolder(const KivDirectoryEntries& iParent, std::size_t iIndex, KivHeldFolder& oFolder);
+    Outcome ReadSubfolder(const KivDirectoryEntries& iParent, std::size_t iIndex);
+    Outcome Admit(const KivDirectoryEntries* iParent, std::size_t iIndex);
+    // The identity iParent, the listing of iFolder, tells for its subfolder iIndex.
+    void ListedIdentity(const KivHeldFolder& iFolder, const KivDirectoryEntries& iParent, std::size_t iIndex,
+                        KivEntryIdentity* oListed, bool* oExact) const;
+    void LearnListing(const KivDirectoryEntries& iParent, std::size_t iIndex,
+                      const KivEntryIdentity& iOpened);
+    void RequestAhead();
+    void RequestAheadAt(std::size_t iDepth);
     bool IsOnBranch(const KivEntryIdentity& iIdentity);
-    bool Hold(Level& ioLevel);
+    bool Hold(std::size_t iDepth);
     void KeepWithinBudget();
     bool ListsInodes(unsigned long long iDevice) const;
-    void Fail();
-    FolderListing& ListingAtDepth();
+    std::unique_ptr<KivXalFolderRead>& SlotAtDepth();
 
     const std::string& _path;
     const KivLinks _links;
-    std::vector<Level> _branch;                             // from the top folder down
-    std::vector<std::unique_ptr<FolderListing>> _listings;  // one per depth, reused by siblings
+    // From the top folder down; a deque, so that read-ahead requests may
+    // refer to a folder while deeper ones come and go.
+    std::deque<Level> _branch;
+    std::vector<std::unique_ptr<KivXalFolderRead>> _listings;  // one per depth, reused by siblings
     std::vector<unsigned long long> _listingDevices;  // devices whose listings gave an opened folder's inode
     std::size_t _held = 0;                            // folders of the branch held open
     int _error = 0;
     std::size_t _repeated = 0;
+    int _maxAheadDepth = -1;
+    // Last: its helpers are stopped before the folders they read from close.
+    std::unique_ptr<KivXalFileReadAhead> _readAhead;
 };
 
 #endif

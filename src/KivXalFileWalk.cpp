@@ -110,7 +110,9 @@ public:
           _links(iOptions.followLinks ? KivLinks::FollowedAndTold : KivLinks::NotFollowed),
           _separator(KivXalFile::GetOSDirectorySeparator()[0]),
           _ignoreCase(KivNamesIgnoreAsciiCase()),
-          _branch(_path, _links) {}
+          _branch(_path, _links) {
+        _branch.ReadAhead(iOptions.threads, iOptions.maxLevel);
+    }
 
     bool Run(const KivUnicodeString& iTop);
 

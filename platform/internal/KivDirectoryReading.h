@@ -98,6 +98,10 @@ private:
 //   "t/", "/" => true; "t" => false; "C:", "C:\\" => true on Windows
 bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength);
 
+// Processor time the calling thread has used, in seconds: a directory read
+// that takes far longer waited for its storage.
+double KivThreadCpuSeconds();
+
 // The system takes names that differ only in ASCII letter case for one
 // (Windows: true; POSIX: false).
 bool KivNamesIgnoreAsciiCase();

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,12 @@ KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEnt
 
 bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength) {
     return iLength > 0 && iPath[iLength - 1] == '/';
+}
+
+double KivThreadCpuSeconds() {
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
 bool KivNamesIgnoreAsciiCase() {

@@ -360,6 +360,17 @@ KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEnt
     return IdentifyDirectory(iPath, iLength, oIdentity) ? 0 : -1;
 }
 
+// Kernel and user time together, counted by the system's clock ticks.
+double KivThreadCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    const auto units = [](const FILETIME& iTime) {
+        return static_cast<double>((static_cast<unsigned long long>(iTime.dwHighDateTime) << 32) |
+                                   iTime.dwLowDateTime);
+    };
+    return (units(kernel) + units(user)) * 1e-7;
+}
+
 // "C:" names the drive's working folder; "\\?\C:" needs its separator.
 bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength) {
     if (iLength == 0) return false;

@@ -88,8 +88,8 @@ struct Walking {
     }
 };
 
-Walking Walked(Walk iWalk, const std::string& iTop,
-               const std::function<Walk::Action(const Walk::Entry&)>& iDecide = nullptr) {
+Walking WalkOnce(Walk iWalk, const std::string& iTop,
+                 const std::function<Walk::Action(const Walk::Entry&)>& iDecide) {
     Walking run;
     iWalk.OnFailure([&run](const Walk::Failure& iFailure) {
         run.failed.push_back({iFailure.Path(), iFailure.Error(), iFailure.Text(), iFailure.Repeats()});
@@ -117,8 +117,20 @@ Names Find(const std::string& iDirectory, const std::string& iArguments = "") {
 
 #endif
 
-class KivXalFileWalkTest : public ::testing::Test {
+// Each test runs with the default threads and with four: what the walk
+// hands and reports is the same.
+class KivXalFileWalkTest : public ::testing::TestWithParam<int> {
 protected:
+    Walking Walked(Walk iWalk, const std::string& iTop,
+                   const std::function<Walk::Action(const Walk::Entry&)>& iDecide = nullptr) const {
+        iWalk.SetThreads(GetParam());
+        return WalkOnce(iWalk, iTop, iDecide);
+    }
+    Walk Threaded() const {
+        Walk walk;
+        walk.SetThreads(GetParam());
+        return walk;
+    }
     void Dir(const std::string& iName) { ASSERT_TRUE(kivtest::MakeDirectory(_tmp / iName)) << iName; }
     void File(const std::string& iName, const std::string& iContent = "x") {
         ASSERT_TRUE(kivtest::WriteFile(_tmp / iName, iContent)) << iName;
@@ -150,7 +162,7 @@ protected:
 
 // Level 0 holds the top folder's own entries; a limit of N hands levels 0
 // to N (find -mindepth 1 -maxdepth N+1) and enters no folder at level N.
-TEST_F(KivXalFileWalkTest, LevelsCountFromTheTopFoldersEntries) {
+TEST_P(KivXalFileWalkTest, LevelsCountFromTheTopFoldersEntries) {
     MakeThreeLevels();
     const std::map<std::string, int> levels = {{"a", 0}, {"d", 0}, {"d/b", 1}, {"d/e", 1}, {"d/e/c", 2}};
     for (int limit : {0, 1, 2, 3, -1}) {
@@ -180,7 +192,7 @@ TEST_F(KivXalFileWalkTest, LevelsCountFromTheTopFoldersEntries) {
 
 // A folder comes before its entries and its subtree right after it, each
 // folder's entries in the order the system lists them: find's order.
-TEST_F(KivXalFileWalkTest, EntriesComeDepthFirstInListingOrder) {
+TEST_P(KivXalFileWalkTest, EntriesComeDepthFirstInListingOrder) {
     for (const char* name : {"m", "b", "z", "q", "a"}) {
         Dir(name);
         for (const char* inner : {"3", "1", "2"}) File(std::string(name) + "/" + inner);
@@ -200,7 +212,7 @@ TEST_F(KivXalFileWalkTest, EntriesComeDepthFirstInListingOrder) {
 
 // The top folder's own text starts every path; a separator is added after
 // it unless it ends with one.
-TEST_F(KivXalFileWalkTest, PathsBeginWithTheTopFolderAsGiven) {
+TEST_P(KivXalFileWalkTest, PathsBeginWithTheTopFolderAsGiven) {
     Dir("d");
     File("d/x");
     for (const std::string& top : {Root() + Sep() + "d", Root() + Sep() + "d" + Sep(), Root() + "/d/"}) {
@@ -218,7 +230,7 @@ TEST_F(KivXalFileWalkTest, PathsBeginWithTheTopFolderAsGiven) {
 // Each kind with links followed and not: followed, a link is what it leads
 // to and a folder link is entered; not followed, a link is Other and never
 // entered. A dangling link is Other either way. Every link is told as one.
-TEST_F(KivXalFileWalkTest, KindsAndLinksFollowedOrNot) {
+TEST_P(KivXalFileWalkTest, KindsAndLinksFollowedOrNot) {
     File("file");
     Dir("folder");
     File("folder/inner");
@@ -269,7 +281,7 @@ TEST_F(KivXalFileWalkTest, KindsAndLinksFollowedOrNot) {
 }
 
 // Not followed, a link of the walk is what find -P lists.
-TEST_F(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
+TEST_P(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
     MakeThreeLevels();
     Link("d", "up");
     Link("a", "d/e/to-a");
@@ -284,7 +296,7 @@ TEST_F(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
 // Skip passes over a folder's subtree (the folder itself was handed); on
 // anything else it means Continue. Stop ends the walk at once: nothing more
 // is handed, and Run says so.
-TEST_F(KivXalFileWalkTest, SkipPrunesASubtreeAndStopEndsTheWalk) {
+TEST_P(KivXalFileWalkTest, SkipPrunesASubtreeAndStopEndsTheWalk) {
     MakeThreeLevels();
     Dir("k");
     File("k/inside");
@@ -311,7 +323,7 @@ TEST_F(KivXalFileWalkTest, SkipPrunesASubtreeAndStopEndsTheWalk) {
 
 // Files only and the pattern choose what is handed, never what is walked:
 // folders whose names do not match are still entered.
-TEST_F(KivXalFileWalkTest, FilesOnlyAndThePatternChooseWhatIsHandedNotWhatIsWalked) {
+TEST_P(KivXalFileWalkTest, FilesOnlyAndThePatternChooseWhatIsHandedNotWhatIsWalked) {
     File("a.tif");
     File("notes.txt");
     Dir("scans.tif");
@@ -339,7 +351,7 @@ TEST_F(KivXalFileWalkTest, FilesOnlyAndThePatternChooseWhatIsHandedNotWhatIsWalk
 // "*" takes any run of characters (none included), "?" exactly one, a
 // UTF-8 sequence counting as one character; ASCII letters match either case
 // on Windows only.
-TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
+TEST_P(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
     const Names names = {"a.tif",
                          ".tif",
                          "a.tiff",
@@ -388,7 +400,7 @@ TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
 // middle of a character goes on from there a byte at a time, as matching by
 // every split does; a matcher that kept only its last star and moved it a
 // whole character at a time missed "\xBA" at the end here.
-TEST_F(KivXalFileWalkTest, AStarAfterALeadByteGoesOnInsideTheCharacter) {
+TEST_P(KivXalFileWalkTest, AStarAfterALeadByteGoesOnInsideTheCharacter) {
     const std::string name = "\xF1\xBA\x9A\xBA\xF1\xBA\xBA\xBA";
     File(name);
     Walk walk;
@@ -399,7 +411,7 @@ TEST_F(KivXalFileWalkTest, AStarAfterALeadByteGoesOnInsideTheCharacter) {
 // Stars are matched without going back over the name for each of them: a
 // pattern of many stars that fails late against a long name finishes (a
 // matcher that tried every split would take ages here).
-TEST_F(KivXalFileWalkTest, ManyStarsAgainstALongNameFinish) {
+TEST_P(KivXalFileWalkTest, ManyStarsAgainstALongNameFinish) {
     const std::string name(200, 'a');
     File(name);
     std::string failing, matching;
@@ -418,7 +430,7 @@ TEST_F(KivXalFileWalkTest, ManyStarsAgainstALongNameFinish) {
 
 // Size and modification time of what the entry names, asked once: the
 // answer stays the same when the file changes after the first question.
-TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
+TEST_P(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
     File("five", "12345");
 #if !defined(_WIN32)
     const timespec times[2] = {{1000000000, 0}, {1234567890, 500}};
@@ -472,7 +484,7 @@ TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
 
 // A top folder that cannot be read is a failure like any other, with the
 // system's reason; nothing is handed and nothing is written anywhere.
-TEST_F(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
+TEST_P(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
     File("file");
     CoutCapture capture;
     const std::string errors = kivtest::CaptureStandardError([&] { WalkUnreadableTops(); });
@@ -509,7 +521,7 @@ void KivXalFileWalkTest::WalkUnreadableTops() {
 // A folder already open higher on the branch is handed but not entered
 // again; the failure names it and the folder it repeats, as its path was
 // handed (the top folder as given).
-TEST_F(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
+TEST_P(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
     Dir("d");
     File("d/f");
 #if defined(_WIN32)
@@ -546,7 +558,7 @@ void KivXalFileWalkTest::WalkLoops() {
 // A folder the walk may not read is reported with the system's reason and
 // the rest of the tree is walked; it is handed as a folder all the same.
 // Root may read everything: the walk runs as nobody in a child process.
-TEST_F(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
+TEST_P(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
     Dir("open");
     Dir("closed");
     File("open/a");
@@ -575,7 +587,7 @@ TEST_F(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
 // Names are handed byte for byte: a backslash is no separator, a line end
 // or bytes that are no UTF-8 are kept, and every byte but '/' and NUL comes
 // through; find lists the same paths.
-TEST_F(KivXalFileWalkTest, NamesAreHandedByteForByte) {
+TEST_P(KivXalFileWalkTest, NamesAreHandedByteForByte) {
     Dir("dir\\bs");
     File("dir\\bs/f");
     Dir("end\\");
@@ -605,7 +617,7 @@ TEST_F(KivXalFileWalkTest, NamesAreHandedByteForByte) {
 // descriptors the process may open is walked whole, one whose paths are
 // longer than the system opens at once included, and the deepest file's
 // size is still told.
-TEST_F(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
+TEST_P(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
     struct Case {
         const char* name;
         int levels;
@@ -640,11 +652,11 @@ TEST_F(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
 
 // What the host's callables throw passes through the walk, which holds no
 // descriptor of its own afterwards.
-TEST_F(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
+TEST_P(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
     ASSERT_TRUE(MakeChain(Root(), "d", 5));
     Link("..", "d/d/up");
     const int before = OpenDescriptorCount();
-    Walk walk;
+    Walk walk = Threaded();
     EXPECT_THROW(walk.Run(Root().c_str(),
                           [](const Walk::Entry& iEntry) {
                               if (iEntry.Level() == 3) throw std::runtime_error("deep");
@@ -661,12 +673,12 @@ TEST_F(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
 
 // A walk keeps no state between runs or across threads: one const walk run
 // on several threads at once hands each the whole tree, in the same order.
-TEST_F(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
+TEST_P(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
     for (int i = 0; i < 10; ++i) {
         Dir("d" + std::to_string(i));
         for (int j = 0; j < 10; ++j) File("d" + std::to_string(i) + "/f" + std::to_string(j));
     }
-    Walk walk;
+    Walk walk = Threaded();
     walk.SetNamePattern("f*");
     const Walk& shared = walk;
     const Names expected = Walked(walk, Root()).Paths();
@@ -685,10 +697,48 @@ TEST_F(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
     for (const Names& result : found) EXPECT_EQ(result, expected);
 }
 
+// Whatever the threads, every callable runs on the calling thread, one at
+// a time, in the order of the walk on one thread; Skip and Stop hold there.
+TEST_P(KivXalFileWalkTest, CallablesRunOnTheCallingThreadInTheOneThreadOrder) {
+    for (int i = 0; i < 12; ++i) {
+        const std::string folder = "d" + std::to_string(i);
+        Dir(folder);
+        File(folder + "/f");
+        for (int j = 0; j < 4; ++j) {
+            Dir(folder + "/e" + std::to_string(j));
+            File(folder + "/e" + std::to_string(j) + "/g");
+        }
+    }
+    Link("d3", "d5/e1/up-link");
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto decide = [&](const Walk::Entry& iEntry) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        const std::string name = iEntry.Name();
+        if (name == "e2") return Walk::Skip;
+        return iEntry.Path() == Below("d9/e3/g") ? Walk::Stop : Walk::Continue;
+    };
+    Walk one;
+    one.SetThreads(1).SetFolderFilter([&](const Walk::Entry& iEntry) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        return std::string(iEntry.Name()) != "e0";
+    });
+    const Walking sequential = WalkOnce(one, Root(), decide);
+    ASSERT_FALSE(sequential.finished);
+    for (int threads : {GetParam(), 2, 8}) {
+        SCOPED_TRACE(threads);
+        Walk walk(one);
+        walk.SetThreads(threads);
+        const Walking run = WalkOnce(walk, Root(), decide);
+        EXPECT_EQ(run.Paths(), sequential.Paths());
+        EXPECT_EQ(run.failed, sequential.failed);
+        EXPECT_FALSE(run.finished);
+    }
+}
+
 // The folder filter hears every folder, whatever files only and the pattern
 // hide from the entry callable; a folder it refuses is neither handed nor
 // read (a refused folder that cannot be read is no failure).
-TEST_F(KivXalFileWalkTest, AFolderTheFilterRefusesIsNeitherHandedNorRead) {
+TEST_P(KivXalFileWalkTest, AFolderTheFilterRefusesIsNeitherHandedNorRead) {
     File("a.tif");
     Dir(".git");
     File(".git/b.tif");
@@ -726,7 +776,7 @@ TEST_F(KivXalFileWalkTest, AFolderTheFilterRefusesIsNeitherHandedNorRead) {
 
 // Extensions choose among files only, each given with its dot or without,
 // matched exactly or with ASCII letters of either case alike.
-TEST_F(KivXalFileWalkTest, ExtensionsChooseTheFilesHanded) {
+TEST_P(KivXalFileWalkTest, ExtensionsChooseTheFilesHanded) {
     for (const char* name : {"a.tif", "b.TIF", ".tif", "tif", "c.tiff", "d.jpg", "e.tar.gz"}) File(name);
     Dir("f.txt");
     struct Case {
@@ -758,7 +808,7 @@ TEST_F(KivXalFileWalkTest, ExtensionsChooseTheFilesHanded) {
 
 #if !defined(_WIN32)
 // Without an answer the system's reason is told, 0 with one.
-TEST_F(KivXalFileWalkTest, SizeAndTimeTellTheReasonWithoutAnAnswer) {
+TEST_P(KivXalFileWalkTest, SizeAndTimeTellTheReasonWithoutAnAnswer) {
     File("five", "12345");
     Link("missing", "dangling");
     std::map<std::string, std::pair<bool, int>> told;
@@ -780,7 +830,7 @@ TEST_F(KivXalFileWalkTest, SizeAndTimeTellTheReasonWithoutAnAnswer) {
 // A link whose target cannot be examined for another reason than its
 // absence is handed as Other, then reported with the system's reason; a
 // dangling link is no failure.
-TEST_F(KivXalFileWalkTest, ALinkWhoseTargetCannotBeExaminedIsReported) {
+TEST_P(KivXalFileWalkTest, ALinkWhoseTargetCannotBeExaminedIsReported) {
     Link("self", "self");
     Link("missing", "dangling");
     Dir("closed");
@@ -814,7 +864,7 @@ TEST_F(KivXalFileWalkTest, ALinkWhoseTargetCannotBeExaminedIsReported) {
 #endif
 
 // Copies carry every option and are independent of their source.
-TEST_F(KivXalFileWalkTest, CopiesCarryTheOptions) {
+TEST_P(KivXalFileWalkTest, CopiesCarryTheOptions) {
     MakeThreeLevels();
     Walk original;
     original.SetMaxLevel(1).SetFilesOnly(true).SetNamePattern("?");
@@ -830,7 +880,7 @@ TEST_F(KivXalFileWalkTest, CopiesCarryTheOptions) {
 #if defined(_WIN32)
 // Windows' paths below the top folder take its separator; the top folder
 // stays as given, slashes included.
-TEST_F(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
+TEST_P(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
     MakeThreeLevels();
     std::string slashed = Root();
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
@@ -841,7 +891,7 @@ TEST_F(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
 
 // A link to a folder (a symbolic link or junction) is told as a link:
 // followed, it is a Folder and entered; not followed, Other and not entered.
-TEST_F(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
+TEST_P(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
     Dir("folder");
     File("folder/inner");
     if (!kivtest::MakeSymbolicLink(_tmp / "folder", _tmp / "to-folder"))
@@ -862,7 +912,7 @@ TEST_F(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
 
 // A drive alone names its working folder: what the walk hands is in that
 // folder ("C:name"), never in the drive's root ("C:\\name").
-TEST_F(KivXalFileWalkTest, WindowsADriveAloneIsWalkedInItsWorkingFolder) {
+TEST_P(KivXalFileWalkTest, WindowsADriveAloneIsWalkedInItsWorkingFolder) {
     File("only-here.txt");
     Dir("sub");
     File("sub/below.txt");
@@ -876,7 +926,7 @@ TEST_F(KivXalFileWalkTest, WindowsADriveAloneIsWalkedInItsWorkingFolder) {
 }
 
 // A missing top folder gives Windows' own code and message.
-TEST_F(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
+TEST_P(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
     const Walking run = Walked(Walk(), _tmp / "missing");
     ASSERT_EQ(run.failed.size(), 1u);
     EXPECT_TRUE(run.failed[0].error == ERROR_FILE_NOT_FOUND || run.failed[0].error == ERROR_PATH_NOT_FOUND)
@@ -885,3 +935,5 @@ TEST_F(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
     EXPECT_NE(run.failed[0].text.back(), '.');
 }
 #endif
+
+INSTANTIATE_TEST_SUITE_P(Threads, KivXalFileWalkTest, ::testing::Values(0, 4));
