@@ -21,16 +21,22 @@
 #include <memory>
 
 /// Walks the tree below a top folder, depth first, in the order in which the
-/// system lists each folder. Each folder is read whole and closed before the
-/// walk goes down into its subfolders, so trees of any depth are walked with
-/// a bounded number of descriptors. A folder that is already open higher on
-/// the branch (a link back up, a file system mounted inside itself) is handed
-/// but never entered again; the failure callable hears of it. Only what the
-/// system lists is handed ("." and ".." never are). Nothing is written to any
-/// stream; what the host's callables throw passes through. A walk holds no
-/// shared state: walks on several threads at once are independent. A value
-/// owned by its caller; one object is not safe for use by two threads at
-/// once, but a const object may run on several.
+/// system lists each folder. Each folder is read whole when it is entered,
+/// and its subfolders are opened by their own names relative to it (one
+/// lookup each, never the whole path again), so that with links not followed
+/// nothing from outside the tree is handed, whatever another process renames
+/// meanwhile. At most 16 folders of the branch stay open (and a few more
+/// while subfolders are read ahead); one given up is opened again when the
+/// walk comes back to it and checked to be the folder it was, so trees of
+/// any depth are walked with a bounded number of descriptors. A folder that
+/// is already open higher on the branch (a link back up, a file system
+/// mounted inside itself) is handed but never entered again; the failure
+/// callable hears of it. Only what the system lists is handed ("." and ".."
+/// never are). Nothing is written to any stream; what the host's callables
+/// throw passes through. A walk holds no shared state: walks on several
+/// threads at once are independent. A value owned by its caller; one object
+/// is not safe for use by two threads at once, but a const object may run on
+/// several.
 ///
 ///     // Every TIFF image below "scans", with its size.
 ///     KivXalFileWalk walk;
@@ -50,7 +56,8 @@ public:
     /// What the walk does after the entry callable returns.
     ///   Continue  go on (into the entry, for a folder)
     ///   Skip      for a folder: do not walk its subtree; else as Continue
-    ///   Stop      end the walk at once: nothing more is read or handed
+    ///   Stop      end the walk at once: nothing more is handed (nor read, on
+    ///             one thread)
     enum Action { Continue, Skip, Stop };
 
     /// One entry, valid while the entry callable runs.
@@ -170,13 +177,26 @@ public:
     /// whose target cannot be examined for another reason than its absence
     /// (a link loop: ELOOP; the link is handed first, as Other).
     KivXalFileWalk& OnFailure(FailureCallback iOnFailure);
-    /// The most threads that read folders at once: 0 or less, the walk
-    /// decides (the default); 1, the calling thread alone.
+    /// The most threads that read folders at once, the calling thread one of
+    /// them: the others read subfolders ahead of the walk. Whatever the
+    /// threads, every callable (entries, failures, the folder filter) runs on
+    /// the calling thread, one at a time, and the walk hands, skips, stops and
+    /// reports exactly as on one thread, in the same order. What changes: a
+    /// folder may be read ahead before the host skips or refuses it (nothing
+    /// of it is handed then), and reading ahead goes on until Run returns.
+    /// The reads ahead are bounded (two per helper thread, each holding one
+    /// descriptor), and the helpers end before Run returns.
+    ///   1      the calling thread alone: a skipped or refused folder is never read
+    ///   N > 1  N - 1 helpers from the start (for storage known to be slow)
+    ///   0 or less (the default): the calling thread alone while its reads
+    ///          are quick (a local disk); once they are seen to wait for their
+    ///          storage (a network share), 7 helpers for the rest of the run
     KivXalFileWalk& SetThreads(int iThreads);
 
     /// Walks below iTop, handing each entry to iOnEntry. A folder is handed
-    /// before it is entered, so a Skip keeps it from being read at all; one
-    /// that cannot be read or repeats the branch is then a failure. A top
+    /// before it is entered, so a Skip keeps it from being read at all (on
+    /// one thread); one that cannot be read or repeats the branch is then a
+    /// failure. A top
     /// folder that cannot be read is a failure like any other (one whose
     /// text holds a NUL byte: EINVAL, ERROR_INVALID_NAME on Windows). false
     /// when iOnEntry stopped the walk, true otherwise.

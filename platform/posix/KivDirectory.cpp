@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -346,13 +347,33 @@ int FdOf(std::intptr_t iHandle) {
 
 // The identity of the open folder iFd; false (iFd closed) when it cannot
 // be told or is not iExpected.
+#if defined(__linux__)
+// Device and inode are the open file's own, known without asking the file
+// system again: a network or pass-through file system would make a round
+// trip of a plain status query.
+bool IdentityOfOpen(int iFd, KivEntryIdentity* oIdentity) {
+    struct statx status;
+    if (::statx(iFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &status) != 0) return false;
+    oIdentity->device = static_cast<unsigned long long>(makedev(status.stx_dev_major, status.stx_dev_minor));
+    oIdentity->inode = static_cast<unsigned long long>(status.stx_ino);
+    return true;
+}
+#else
+bool IdentityOfOpen(int iFd, KivEntryIdentity* oIdentity) {
+    struct stat status;
+    if (::fstat(iFd, &status) != 0) return false;
+    *oIdentity = IdentityOf(status);
+    return true;
+}
+#endif
+
 bool Identify(int iFd, const KivEntryIdentity* iExpected, KivEntryIdentity* oIdentity) {
     if (iFd < 0) return false;
-    struct stat status;
-    const bool known = ::fstat(iFd, &status) == 0;
-    const bool right = known && (iExpected == nullptr || *iExpected == IdentityOf(status));
+    KivEntryIdentity identity;
+    const bool known = IdentityOfOpen(iFd, &identity);
+    const bool right = known && (iExpected == nullptr || *iExpected == identity);
     if (right) {
-        *oIdentity = IdentityOf(status);
+        *oIdentity = identity;
         return true;
     }
     const int error = known ? ENOENT : errno;
