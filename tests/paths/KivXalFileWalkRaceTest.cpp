@@ -2,54 +2,16 @@
 // folder and a link, all the while it runs.
 #include "KivXalFileWalk.h"
 
+#include "KivFileTestTools.h"
 #include "KivTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #if defined(__linux__)
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <string>
-#include <thread>
-#include <utility>
 
 namespace {
-
-// Exchanges two names again and again until it is told to stop.
-class Renamer {
-public:
-    Renamer(std::string iFirst, std::string iSecond)
-        : _first(std::move(iFirst)), _second(std::move(iSecond)), _thread([this] { Run(); }) {}
-    Renamer(const Renamer&) = delete;
-    Renamer& operator=(const Renamer&) = delete;
-    ~Renamer() {
-        _stop = true;
-        _thread.join();
-    }
-    long Exchanges() const { return _exchanges; }
-
-private:
-    void Run() {
-        while (!_stop)
-            if (::renameat2(AT_FDCWD, _first.c_str(), AT_FDCWD, _second.c_str(), RENAME_EXCHANGE) == 0)
-                ++_exchanges;
-    }
-    const std::string _first, _second;
-    std::atomic<bool> _stop{false};
-    std::atomic<long> _exchanges{0};
-    std::thread _thread;
-};
-
-bool CanExchange(const std::string& iFirst, const std::string& iSecond) {
-    return ::renameat2(AT_FDCWD, iFirst.c_str(), AT_FDCWD, iSecond.c_str(), RENAME_EXCHANGE) == 0 &&
-           ::renameat2(AT_FDCWD, iFirst.c_str(), AT_FDCWD, iSecond.c_str(), RENAME_EXCHANGE) == 0;
-}
 
 // tree/a (a folder of inside files and a subfolder) and tree/l, a link to
 // a folder outside the tree whose names all begin with "outside".
@@ -81,11 +43,12 @@ protected:
 // their whole paths handed outside entries in about half the runs.
 TEST_P(KivXalFileWalkRaceTest, NotFollowedNothingFromOutsideIsHanded) {
     ASSERT_EQ(::symlink(Outside().c_str(), (Tree() + "/l").c_str()), 0);
-    if (!CanExchange(Tree() + "/a", Tree() + "/l")) GTEST_SKIP() << "the file system cannot exchange names";
+    if (!kivtest::Renamer::CanExchange(Tree() + "/a", Tree() + "/l"))
+        GTEST_SKIP() << "the file system cannot exchange names";
     KivXalFileWalk walk;
     walk.SetFollowLinks(false).SetThreads(GetParam());
     int outsiders = 0, sizedOutside = 0;
-    Renamer renamer(Tree() + "/a", Tree() + "/l");
+    kivtest::Renamer renamer(Tree() + "/a", Tree() + "/l");
     for (int run = 0; run < 200; ++run) {
         walk.Run(Tree().c_str(), [&](const KivXalFileWalk::Entry& iEntry) {
             unsigned long long size = 0;
@@ -105,11 +68,12 @@ TEST_P(KivXalFileWalkRaceTest, NotFollowedNothingFromOutsideIsHanded) {
 // nothing is deeper than the tree's own folders.
 TEST_P(KivXalFileWalkRaceTest, FollowedTheLoopGuardHoldsUnderTheRace) {
     ASSERT_EQ(::symlink(Tree().c_str(), (Tree() + "/l").c_str()), 0);
-    if (!CanExchange(Tree() + "/a", Tree() + "/l")) GTEST_SKIP() << "the file system cannot exchange names";
+    if (!kivtest::Renamer::CanExchange(Tree() + "/a", Tree() + "/l"))
+        GTEST_SKIP() << "the file system cannot exchange names";
     KivXalFileWalk walk;
     walk.SetThreads(GetParam());
     int deepest = 0;
-    Renamer renamer(Tree() + "/a", Tree() + "/l");
+    kivtest::Renamer renamer(Tree() + "/a", Tree() + "/l");
     for (int run = 0; run < 200; ++run) {
         EXPECT_TRUE(walk.Run(Tree().c_str(), [&](const KivXalFileWalk::Entry& iEntry) {
             deepest = std::max(deepest, iEntry.Level());

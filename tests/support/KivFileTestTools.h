@@ -7,10 +7,13 @@
 
 #include "KivTestSupport.h"
 
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -207,6 +210,41 @@ inline bool KillWhenWritingInto(pid_t iPid, const std::string& iDirectory) {
         }
     }
 }
+
+#if defined(__linux__)
+// Exchanges two names (renameat2 with RENAME_EXCHANGE) again and again, on a
+// thread of its own, while it lives.
+class Renamer {
+public:
+    Renamer(std::string iFirst, std::string iSecond)
+        : _first(std::move(iFirst)), _second(std::move(iSecond)), _thread([this] { Run(); }) {}
+    Renamer(const Renamer&) = delete;
+    Renamer& operator=(const Renamer&) = delete;
+    ~Renamer() {
+        _stop = true;
+        _thread.join();
+    }
+    long Exchanges() const { return _exchanges; }
+    // The file system of iFirst and iSecond exchanges names (both are left
+    // as they were).
+    static bool CanExchange(const std::string& iFirst, const std::string& iSecond) {
+        return Exchange(iFirst, iSecond) && Exchange(iFirst, iSecond);
+    }
+
+private:
+    static bool Exchange(const std::string& iFirst, const std::string& iSecond) {
+        return ::renameat2(AT_FDCWD, iFirst.c_str(), AT_FDCWD, iSecond.c_str(), RENAME_EXCHANGE) == 0;
+    }
+    void Run() {
+        while (!_stop)
+            if (Exchange(_first, _second)) ++_exchanges;
+    }
+    const std::string _first, _second;
+    std::atomic<bool> _stop{false};
+    std::atomic<long> _exchanges{0};
+    std::thread _thread;
+};
+#endif
 
 // InChild for a body that tells its success as a bool: true when it
 // returned true.
