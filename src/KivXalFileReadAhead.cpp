@@ -2,6 +2,7 @@
 
 #include "internal/KivSystemError.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -9,8 +10,10 @@ namespace {
 
 // Helpers started once the walk's reads are seen to wait.
 constexpr int kWaitingHelpers = 7;
-// Reads outstanding per helper: enough that none waits for the walk.
-constexpr std::size_t kRequestsPerHelper = 2;
+// Reads outstanding per helper, and at least: enough that none waits for
+// the walk while reads of later siblings are held for it.
+constexpr std::size_t kRequestsPerHelper = 4;
+constexpr std::size_t kLeastRequests = 16;
 // The walk's own reads looked at before helpers are started, and what
 // tells a read that waits: it takes this long at least, mostly off the
 // processor.
@@ -50,7 +53,7 @@ void KivXalFileReadAhead::Start(int iThreads) {
     try {
         for (int i = 0; i < iThreads; ++i) _helpers.emplace_back([this] { Help(); });
     } catch (const std::system_error&) {}
-    _limit = _helpers.size() * kRequestsPerHelper;
+    _limit = _helpers.empty() ? 0 : std::max(kLeastRequests, _helpers.size() * kRequestsPerHelper);
 }
 
 bool KivXalFileReadAhead::HasRoom() const {
@@ -78,7 +81,14 @@ bool KivXalFileReadAhead::Take(const KivHeldFolder& iParent, std::size_t iIndex,
         _requests.erase(pending);
         return false;
     }
-    _done.wait(hold, [&] { return pending->state == State::Done || pending->state == State::Failed; });
+    // While a helper reads it, the walk's thread reads what comes after.
+    while (pending->state == State::Reading) {
+        const Requests::iterator other = Next();
+        if (other != _requests.end())
+            Perform(other, hold);
+        else
+            _done.wait(hold);
+    }
     const bool done = pending->state == State::Done;
     if (done) oRead = std::move(pending->read);
     _requests.erase(pending);
@@ -120,21 +130,25 @@ void KivXalFileReadAhead::Help() {
     for (;;) {
         _work.wait(hold, [&] { return _stopping || Next() != _requests.end(); });
         if (_stopping) return;
-        const Requests::iterator pending = Next();
-        pending->state = State::Reading;
-        hold.unlock();
-        State state = State::Done;
-        try {
-            auto read = std::make_unique<KivXalFolderRead>();
-            read->Open(*pending->parent, pending->name.c_str(), _links, pending->listed, pending->exact);
-            if (read->opened) read->Read(_links);
-            pending->read = std::move(read);
-        } catch (...) {
-            state = State::Failed;
-        }
-        hold.lock();
-        Finish(pending, state);
+        Perform(Next(), hold);
     }
+}
+
+// Reads iPending with the lock given up meanwhile.
+void KivXalFileReadAhead::Perform(Requests::iterator iPending, std::unique_lock<std::mutex>& ioHold) {
+    iPending->state = State::Reading;
+    ioHold.unlock();
+    State state = State::Done;
+    try {
+        auto read = std::make_unique<KivXalFolderRead>();
+        read->Open(*iPending->parent, iPending->name.c_str(), _links, iPending->listed, iPending->exact);
+        if (read->opened) read->Read(_links);
+        iPending->read = std::move(read);
+    } catch (...) {
+        state = State::Failed;
+    }
+    ioHold.lock();
+    Finish(iPending, state);
 }
 
 // The deepest queued request, then the lowest index: what the walk comes to first.

@@ -84,6 +84,7 @@ private:
     void Start(int iThreads);
     void Help();
     Requests::iterator Next();
+    void Perform(Requests::iterator iPending, std::unique_lock<std::mutex>& ioHold);
     void Finish(Requests::iterator iPending, State iState);
     void DropBefore(const KivHeldFolder& iParent, std::size_t iIndex);
     Requests::iterator Find(const KivHeldFolder& iParent, std::size_t iIndex);
