@@ -99,9 +99,8 @@ void AppendName(std::string& ioPath, const char* iName, std::size_t iLength, cha
 
 // One search: the rules of its form, the directory being read as the system
 // opens it and as found paths show it, and the branch of directories it
-// goes down through. Each directory is read whole and closed before its
-// entries are looked at, so the search holds no descriptor while it
-// descends or while a caller's callable runs, whatever the depth of the tree.
+// goes down through, which holds a bounded number of them open whatever
+// the depth of the tree.
 class KIVXAL_HIDDEN KivXalFile::DirectorySearch {
 public:
     DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText,
