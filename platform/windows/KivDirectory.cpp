@@ -412,7 +412,11 @@ bool OpenHeld(const std::string& iPath, KivLinks iLinks, HeldFolder* oHeld, KivE
         CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!oHeld->handle.IsOpen()) return false;
+    if (!oHeld->handle.IsOpen()) {
+        // A missing folder is a path not found, as listing it would say.
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     if (!FileOnDisk(oHeld->handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         SetLastError(ERROR_DIRECTORY);
         return false;
