@@ -25,15 +25,6 @@ bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* o
     return true;
 }
 
-KivHeldFolder& KivHeldFolder::operator=(KivHeldFolder&& ioOther) noexcept {
-    if (this == &ioOther) return *this;
-    Close();
-    _handle = ioOther._handle;
-    _identity = ioOther._identity;
-    ioOther._handle = kNone;
-    return *this;
-}
-
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
     return KivReadWholeDirectory(iPath, iLength, KivLinks::Followed, oEntries);
 }

@@ -6,7 +6,7 @@
 #include "KivDirectory.h"
 
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 // What a reading does with the links it lists.
@@ -46,16 +46,17 @@ struct KivEntryFailure {
 // relative to it and its entries examined through it, so that what is read
 // is what it listed, whatever another process renames meanwhile. Each call
 // that fails leaves the system's error (errno, the Win32 last error).
+// What each system holds of an open folder.
+struct KivHeldFolderState;
+
 class KivHeldFolder {
 public:
-    KivHeldFolder() = default;
+    KivHeldFolder();
     KivHeldFolder(const KivHeldFolder&) = delete;
     KivHeldFolder& operator=(const KivHeldFolder&) = delete;
-    KivHeldFolder(KivHeldFolder&& ioOther) noexcept : _handle(ioOther._handle), _identity(ioOther._identity) {
-        ioOther._handle = kNone;
-    }
+    KivHeldFolder(KivHeldFolder&& ioOther) noexcept;
     KivHeldFolder& operator=(KivHeldFolder&& ioOther) noexcept;
-    ~KivHeldFolder() { Close(); }
+    ~KivHeldFolder();
 
     // Opens the folder iPath (iLength bytes, of any length), links on its way
     // followed. With iExpected the folder opened must be that one:
@@ -83,12 +84,12 @@ public:
     bool StatusOf(const char* iName, std::size_t iLength, KivLinks iLinks, KivEntryStatus* oStatus) const;
     // The identity of the open folder.
     const KivEntryIdentity& Identity() const { return _identity; }
-    bool IsOpen() const { return _handle != kNone; }
+    bool IsOpen() const { return _state != nullptr; }
+    // Closes the folder; its identity stays known.
     void Close();
 
 private:
-    static constexpr std::intptr_t kNone = -1;
-    std::intptr_t _handle = kNone;  // the descriptor (POSIX), or the open folder's record (Windows)
+    std::unique_ptr<KivHeldFolderState> _state;
     KivEntryIdentity _identity;
 };
 

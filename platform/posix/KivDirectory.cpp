@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -339,11 +340,12 @@ bool KivNamesIgnoreAsciiCase() {
     return false;
 }
 
-namespace {
+// The open folder's descriptor.
+struct KivHeldFolderState {
+    KivScopedFd fd;
+};
 
-int FdOf(std::intptr_t iHandle) {
-    return static_cast<int>(iHandle);
-}
+namespace {
 
 // The identity of the open folder iFd; false (iFd closed) when it cannot
 // be told or is not iExpected.
@@ -392,6 +394,27 @@ bool IsListed(const KivEntryIdentity& iOpened, const KivEntryIdentity& iParent,
 
 }  // namespace
 
+KivHeldFolder::KivHeldFolder() = default;
+KivHeldFolder::KivHeldFolder(KivHeldFolder&&) noexcept = default;
+KivHeldFolder& KivHeldFolder::operator=(KivHeldFolder&&) noexcept = default;
+KivHeldFolder::~KivHeldFolder() = default;
+
+namespace {
+
+// The state holding iFd, which it closes when there is no room for one.
+KivHeldFolderState* Holding(int iFd) {
+    auto* state = new (std::nothrow) KivHeldFolderState;
+    if (state == nullptr) {
+        ::close(iFd);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    state->fd.Reset(iFd);
+    return state;
+}
+
+}  // namespace
+
 bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEntryIdentity* iExpected) {
     Close();
     if (!IsSystemPath(iPath, iLength)) {
@@ -400,8 +423,8 @@ bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEn
     }
     const int fd = OpenDirectoryPath(iPath, iLength);
     if (!Identify(fd, iExpected, &_identity)) return false;
-    _handle = fd;
-    return true;
+    _state.reset(Holding(fd));
+    return IsOpen();
 }
 
 bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
@@ -409,7 +432,7 @@ bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, K
     Close();
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (iLinks == KivLinks::NotFollowed ? O_NOFOLLOW : 0);
     int fd;
-    do fd = ::openat(FdOf(iParent._handle), iName, flags);
+    do fd = ::openat(iParent._state->fd.Get(), iName, flags);
     while (fd < 0 && errno == EINTR);
     if (!Identify(fd, nullptr, &_identity)) return false;
     if (!IsListed(_identity, iParent._identity, iListed, iExact)) {
@@ -417,23 +440,23 @@ bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, K
         errno = ENOENT;
         return false;
     }
-    _handle = fd;
-    return true;
+    _state.reset(Holding(fd));
+    return IsOpen();
 }
 
 bool KivHeldFolder::OpenParentOf(const KivHeldFolder& iChild, const KivEntryIdentity& iExpected) {
     Close();
-    const int fd = OpenDirectoryAt(FdOf(iChild._handle), "..");
+    const int fd = OpenDirectoryAt(iChild._state->fd.Get(), "..");
     if (!Identify(fd, &iExpected, &_identity)) return false;
-    _handle = fd;
-    return true;
+    _state.reset(Holding(fd));
+    return IsOpen();
 }
 
 // The listing is read once, through the folder's own descriptor.
 bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
                          std::vector<KivEntryFailure>* oFailures) const {
     KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
-    if (reader.Read(FdOf(_handle))) return true;
+    if (reader.Read(_state->fd.Get())) return true;
     const int error = errno;
     reader.Clear();
     errno = error;
@@ -447,14 +470,13 @@ bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iL
         return false;
     }
     struct stat status;
-    if (::fstatat(FdOf(_handle), iName, &status, iLinks == KivLinks::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0) !=
-        0)
+    if (::fstatat(_state->fd.Get(), iName, &status,
+                  iLinks == KivLinks::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0) != 0)
         return false;
     *oStatus = EntryStatusOf(status);
     return true;
 }
 
 void KivHeldFolder::Close() {
-    if (_handle != kNone) ::close(FdOf(_handle));
-    _handle = kNone;
+    _state.reset();
 }

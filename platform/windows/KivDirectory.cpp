@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -382,18 +383,19 @@ bool KivNamesIgnoreAsciiCase() {
     return true;
 }
 
-namespace {
-
 // A held folder: its open handle, whose attributes were checked before the
 // folder is listed by its path, and that path.
-struct HeldFolder {
+struct KivHeldFolderState {
     KivScopedHandle handle;
     std::string path;
 };
 
-HeldFolder& HeldOf(std::intptr_t iHandle) {
-    return *reinterpret_cast<HeldFolder*>(iHandle);
-}
+KivHeldFolder::KivHeldFolder() = default;
+KivHeldFolder::KivHeldFolder(KivHeldFolder&&) noexcept = default;
+KivHeldFolder& KivHeldFolder::operator=(KivHeldFolder&&) noexcept = default;
+KivHeldFolder::~KivHeldFolder() = default;
+
+namespace {
 
 // The tag of a reparse point, 0 when the system tells none (Wine's links).
 DWORD ReparseTagOf(HANDLE iHandle) {
@@ -404,7 +406,8 @@ DWORD ReparseTagOf(HANDLE iHandle) {
 // Opens the folder iPath: a name-surrogate reparse point there (a link, a
 // junction) is refused unless iLinks follows links, and so is anything but
 // a folder, by the attributes of the handle opened. The last error tells why.
-bool OpenHeld(const std::string& iPath, KivLinks iLinks, HeldFolder* oHeld, KivEntryIdentity* oIdentity) {
+bool OpenHeld(const std::string& iPath, KivLinks iLinks, KivHeldFolderState* oHeld,
+              KivEntryIdentity* oIdentity) {
     std::wstring wide;
     if (!Win32PathOf(iPath.c_str(), iPath.size(), &wide)) return false;
     const bool followed = iLinks != KivLinks::NotFollowed;
@@ -434,24 +437,21 @@ bool OpenHeld(const std::string& iPath, KivLinks iLinks, HeldFolder* oHeld, KivE
 }
 
 // The folder is held only once it is known to be the one expected.
-bool Hold(const std::string& iPath, KivLinks iLinks, const KivEntryIdentity* iExpected,
-          std::intptr_t* oHandle, KivEntryIdentity* oIdentity) {
-    auto* held = new (std::nothrow) HeldFolder;
-    if (held == nullptr) {
+KivHeldFolderState* Hold(const std::string& iPath, KivLinks iLinks, const KivEntryIdentity* iExpected,
+                         KivEntryIdentity* oIdentity) {
+    std::unique_ptr<KivHeldFolderState> held(new (std::nothrow) KivHeldFolderState);
+    if (!held) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return false;
+        return nullptr;
     }
     KivEntryIdentity identity;
-    if (!OpenHeld(iPath, iLinks, held, &identity) || (iExpected != nullptr && !(*iExpected == identity))) {
-        const DWORD error =
-            held->handle.IsOpen() && iExpected != nullptr ? ERROR_FILE_NOT_FOUND : GetLastError();
-        delete held;
-        SetLastError(error);
-        return false;
+    if (!OpenHeld(iPath, iLinks, held.get(), &identity)) return nullptr;
+    if (iExpected != nullptr && !(*iExpected == identity)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
     }
-    *oHandle = reinterpret_cast<std::intptr_t>(held);
     *oIdentity = identity;
-    return true;
+    return held.release();
 }
 
 }  // namespace
@@ -462,16 +462,18 @@ bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEn
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    return Hold(std::string(iPath, iLength), KivLinks::Followed, iExpected, &_handle, &_identity);
+    _state.reset(Hold(std::string(iPath, iLength), KivLinks::Followed, iExpected, &_identity));
+    return IsOpen();
 }
 
 // The listing tells no file index: only a link's target is compared.
 bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
                               const KivEntryIdentity& iListed, bool iExact) {
     Close();
-    const std::string& parent = HeldOf(iParent._handle).path;
+    const std::string& parent = iParent._state->path;
     const std::string path = Joined(parent.c_str(), parent.size(), iName, std::strlen(iName));
-    return Hold(path, iLinks, iExact ? &iListed : nullptr, &_handle, &_identity);
+    _state.reset(Hold(path, iLinks, iExact ? &iListed : nullptr, &_identity));
+    return IsOpen();
 }
 
 bool KivHeldFolder::OpenParentOf(const KivHeldFolder&, const KivEntryIdentity&) {
@@ -482,7 +484,7 @@ bool KivHeldFolder::OpenParentOf(const KivHeldFolder&, const KivEntryIdentity&) 
 
 bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
                          std::vector<KivEntryFailure>* oFailures) const {
-    const std::string& path = HeldOf(_handle).path;
+    const std::string& path = _state->path;
     KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
     if (reader.Read(path.c_str(), path.size())) return true;
     const DWORD error = GetLastError();
@@ -493,7 +495,7 @@ bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
 
 bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iLinks,
                              KivEntryStatus* oStatus) const {
-    const std::string& folder = HeldOf(_handle).path;
+    const std::string& folder = _state->path;
     const std::string entry = Joined(folder.c_str(), folder.size(), iName, iLength);
     std::wstring path;
     if (!Win32PathOf(entry.c_str(), entry.size(), &path)) return false;
@@ -509,6 +511,5 @@ bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iL
 }
 
 void KivHeldFolder::Close() {
-    if (_handle != kNone) delete &HeldOf(_handle);
-    _handle = kNone;
+    _state.reset();
 }
