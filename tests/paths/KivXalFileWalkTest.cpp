@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -826,6 +827,61 @@ TEST_P(KivXalFileWalkTest, SizeAndTimeTellTheReasonWithoutAnAnswer) {
     EXPECT_EQ(told["five"], std::make_pair(true, 0));
     EXPECT_EQ(told["dangling"], std::make_pair(false, ENOENT));
 }
+
+#if defined(__linux__)
+// Walks the folder that KIVXAL_WALK_TOP names, writing a line for each
+// failure ("failure PATH ERROR") and each entry ("entry PATH"). On one
+// thread: strace counts the calls of each thread apart.
+TEST(KivXalFileWalkChild, WritesWhatTheWalkHands) {
+    const char* top = std::getenv("KIVXAL_WALK_TOP");
+    if (top == nullptr) GTEST_SKIP() << "runs only as a child process";
+    Walk walk;
+    walk.SetThreads(1).OnFailure([](const Walk::Failure& iFailure) {
+        std::printf("failure %s %d\n", iFailure.Path(), iFailure.Error());
+    });
+    walk.Run(top, [](const Walk::Entry& iEntry) {
+        std::printf("entry %s\n", iEntry.Path());
+        return Walk::Continue;
+    });
+}
+
+// The identity of a folder, asked of the system as it is opened, made to
+// fail with EIO in turn: for the top, then for its subfolder. Each time the
+// folder is a failure with that reason, nothing below it is handed, and no
+// entry is handed twice (a walk that went on without the top's identity
+// followed the link back to it once).
+TEST_P(KivXalFileWalkTest, AFolderWhoseIdentityCannotBeToldIsAFailure) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace to make a call fail";
+    Dir("d");
+    File("d/f");
+    Link("..", "d/up");
+    struct Case {
+        int failing;  // the status query made to fail
+        std::string folder;
+        Names handed;
+    } cases[] = {
+        {1, Root(), {}},
+        {2, Below("d"), {Below("d")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const kivtest::ChildResult child = kivtest::RunChild(
+            {"/usr/bin/env", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=statx", "-e",
+             "inject=statx:error=EIO:when=" + std::to_string(c.failing), kivtest::SelfPath(),
+             "--gtest_filter=KivXalFileWalkChild.WritesWhatTheWalkHands"},
+            {{"KIVXAL_WALK_TOP", Root()}});
+        if (child.out.find("[  PASSED  ]") == std::string::npos) GTEST_SKIP() << "strace cannot trace here";
+        Names handed, failures;
+        std::istringstream lines(child.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("entry ", 0) == 0) handed.push_back(line.substr(6));
+            if (line.rfind("failure ", 0) == 0) failures.push_back(line.substr(8));
+        }
+        EXPECT_EQ(failures, Names{c.folder + " " + std::to_string(EIO)});
+        EXPECT_EQ(handed, c.handed);
+    }
+}
+#endif
 
 // A link whose target cannot be examined for another reason than its
 // absence is handed as Other, then reported with the system's reason; a
