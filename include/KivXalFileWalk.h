@@ -38,10 +38,17 @@
 /// is not safe for use by two threads at once, but a const object may run on
 /// several.
 ///
-///     // Every TIFF image below "scans", with its size.
+///     // Every TIFF image below "scans", with its size, hidden folders and
+///     // the cache left unread.
+///     KivListValKivUnicodeString tiff;
+///     tiff.Append(".tif");
+///     tiff.Append(".tiff");
 ///     KivXalFileWalk walk;
-///     walk.SetNamePattern("*.tif").SetFilesOnly(true).OnFailure([](const KivXalFileWalk::Failure& iFailure)
-///     {
+///     walk.SetExtensions(tiff, true).SetFilesOnly(true);
+///     walk.SetFolderFilter([](const KivXalFileWalk::Entry& iFolder) {
+///         return iFolder.Name()[0] != '.' && std::strcmp(iFolder.Name(), "cache") != 0;
+///     });
+///     walk.OnFailure([](const KivXalFileWalk::Failure& iFailure) {
 ///         std::fprintf(stderr, "%s: %s\n", iFailure.Path(), iFailure.Text());
 ///     });
 ///     walk.Run("scans", [](const KivXalFileWalk::Entry& iEntry) {
