@@ -347,6 +347,11 @@ struct KivHeldFolderState {
 
 namespace {
 
+// -1 for a closed folder: the calls given it then fail with EBADF.
+int FdOf(const std::unique_ptr<KivHeldFolderState>& iState) {
+    return iState ? iState->fd.Get() : -1;
+}
+
 // The identity of the open folder iFd; false (iFd closed) when it cannot
 // be told or is not iExpected.
 #if defined(__linux__)
@@ -432,7 +437,7 @@ bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, K
     Close();
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (iLinks == KivLinks::NotFollowed ? O_NOFOLLOW : 0);
     int fd;
-    do fd = ::openat(iParent._state->fd.Get(), iName, flags);
+    do fd = ::openat(FdOf(iParent._state), iName, flags);
     while (fd < 0 && errno == EINTR);
     if (!Identify(fd, nullptr, &_identity)) return false;
     if (!IsListed(_identity, iParent._identity, iListed, iExact)) {
@@ -446,7 +451,7 @@ bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, K
 
 bool KivHeldFolder::OpenParentOf(const KivHeldFolder& iChild, const KivEntryIdentity& iExpected) {
     Close();
-    const int fd = OpenDirectoryAt(iChild._state->fd.Get(), "..");
+    const int fd = OpenDirectoryAt(FdOf(iChild._state), "..");
     if (!Identify(fd, &iExpected, &_identity)) return false;
     _state.reset(Holding(fd));
     return IsOpen();
@@ -456,7 +461,7 @@ bool KivHeldFolder::OpenParentOf(const KivHeldFolder& iChild, const KivEntryIden
 bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
                          std::vector<KivEntryFailure>* oFailures) const {
     KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
-    if (reader.Read(_state->fd.Get())) return true;
+    if (reader.Read(FdOf(_state))) return true;
     const int error = errno;
     reader.Clear();
     errno = error;
@@ -470,8 +475,8 @@ bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iL
         return false;
     }
     struct stat status;
-    if (::fstatat(_state->fd.Get(), iName, &status,
-                  iLinks == KivLinks::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0) != 0)
+    if (::fstatat(FdOf(_state), iName, &status, iLinks == KivLinks::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0) !=
+        0)
         return false;
     *oStatus = EntryStatusOf(status);
     return true;

@@ -454,6 +454,12 @@ KivHeldFolderState* Hold(const std::string& iPath, KivLinks iLinks, const KivEnt
     return held.release();
 }
 
+// A closed folder is refused as an invalid handle.
+bool IsHeld(const KivHeldFolder& iFolder) {
+    if (!iFolder.IsOpen()) SetLastError(ERROR_INVALID_HANDLE);
+    return iFolder.IsOpen();
+}
+
 }  // namespace
 
 bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEntryIdentity* iExpected) {
@@ -470,6 +476,7 @@ bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEn
 bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
                               const KivEntryIdentity& iListed, bool iExact) {
     Close();
+    if (!IsHeld(iParent)) return false;
     const std::string& parent = iParent._state->path;
     const std::string path = Joined(parent.c_str(), parent.size(), iName, std::strlen(iName));
     _state.reset(Hold(path, iLinks, iExact ? &iListed : nullptr, &_identity));
@@ -484,6 +491,7 @@ bool KivHeldFolder::OpenParentOf(const KivHeldFolder&, const KivEntryIdentity&) 
 
 bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
                          std::vector<KivEntryFailure>* oFailures) const {
+    if (!IsHeld(*this)) return false;
     const std::string& path = _state->path;
     KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
     if (reader.Read(path.c_str(), path.size())) return true;
@@ -495,6 +503,7 @@ bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
 
 bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iLinks,
                              KivEntryStatus* oStatus) const {
+    if (!IsHeld(*this)) return false;
     const std::string& folder = _state->path;
     const std::string entry = Joined(folder.c_str(), folder.size(), iName, iLength);
     std::wstring path;
