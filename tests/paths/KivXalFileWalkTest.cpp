@@ -651,6 +651,32 @@ TEST_P(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
     }
 }
 
+// Reading ahead holds descriptors of its own, bounded too: a deep tree with
+// several folders at each level is walked whole on eight threads under a
+// limit of 64 descriptors, however many siblings wait to be walked.
+TEST_P(KivXalFileWalkTest, ReadingAheadKeepsDescriptorsBounded) {
+    std::string level;
+    for (int depth = 0; depth < 120; ++depth) {
+        for (int sibling = 0; sibling < 4; ++sibling) {
+            Dir(level + "s" + std::to_string(sibling));
+            File(level + "s" + std::to_string(sibling) + "/f");
+        }
+        level += "s0/";
+    }
+    const bool whole = SucceedsInChild(
+        [&] {
+            if (!kivtest::LimitDescriptors(64)) return false;
+            Walk walk;
+            walk.SetFilesOnly(true).SetThreads(8);
+            const Walking run = WalkOnce(walk, Root(), nullptr);
+            if (run.seen.size() != 480 || !run.failed.empty())
+                std::fprintf(stderr, "%zu files, %zu failures\n", run.seen.size(), run.failed.size());
+            return run.seen.size() == 480 && run.failed.empty();
+        },
+        60);
+    EXPECT_TRUE(whole);
+}
+
 // What the host's callables throw passes through the walk, which holds no
 // descriptor of its own afterwards.
 TEST_P(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
