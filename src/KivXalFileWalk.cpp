@@ -121,7 +121,7 @@ private:
     void Visit(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel, int iTargetError);
     bool IsHanded(Kind iKind, const char* iName, std::size_t iLength) const;
     bool HasExtension(const char* iName, std::size_t iLength) const;
-    EntryState StateOf(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel, Kind iKind);
+    EntryState StateOfEntry(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel, Kind iKind);
     void Descend(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel);
     void Fail(KivXalFileBranch::Outcome iOutcome) const;
     void Report(int iError, const std::string& iRepeats) const;
@@ -173,7 +173,7 @@ void KivXalFileWalk::Options::Walker::WalkFolder(int iLevel) {
 void KivXalFileWalk::Options::Walker::Visit(const KivDirectoryEntries& iEntries, std::size_t iIndex,
                                             int iLevel, int iTargetError) {
     const Kind kind = KindOf(iEntries.Kind(iIndex));
-    const EntryState state = StateOf(iEntries, iIndex, iLevel, kind);
+    const EntryState state = StateOfEntry(iEntries, iIndex, iLevel, kind);
     if (kind == Folder && _options.folderFilter && !_options.folderFilter(Entry(&state))) return;
     const bool handed = IsHanded(kind, state.name, state.nameLength);
     const Action action = handed ? _onEntry(Entry(&state)) : Continue;
@@ -197,8 +197,8 @@ bool KivXalFileWalk::Options::Walker::HasExtension(const char* iName, std::size_
     return false;
 }
 
-EntryState KivXalFileWalk::Options::Walker::StateOf(const KivDirectoryEntries& iEntries, std::size_t iIndex,
-                                                    int iLevel, Kind iKind) {
+EntryState KivXalFileWalk::Options::Walker::StateOfEntry(const KivDirectoryEntries& iEntries,
+                                                         std::size_t iIndex, int iLevel, Kind iKind) {
     return EntryState{_path,
                       iEntries.Name(iIndex),
                       iEntries.NameLength(iIndex),
