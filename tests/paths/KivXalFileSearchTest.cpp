@@ -755,7 +755,7 @@ TEST_F(KivXalFileSearch, AnUnreadableDirectoryIsPassedOver) {
     ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
     const bool passedOver = kivtest::SucceedsInChild(
         [&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            if (!kivtest::BecomeNobody()) return false;
             CoutCapture capture;
             const Names found = ToNames(Search(Root(), -1, AcceptAll));
             const std::string text = capture.Text();

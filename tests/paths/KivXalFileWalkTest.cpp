@@ -569,7 +569,7 @@ TEST_P(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
     ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
     const bool reported = SucceedsInChild(
         [&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            if (!kivtest::BecomeNobody()) return false;
             CoutCapture capture;
             const Walking run = Walked(Walk(), Root());
             const Failed expected{_tmp / "closed", EACCES, "Permission denied", ""};
@@ -792,7 +792,7 @@ TEST_P(KivXalFileWalkTest, AFolderTheFilterRefusesIsNeitherHandedNorRead) {
     ASSERT_EQ(::chmod((_tmp / ".git").c_str(), 0), 0);
     const bool unread = SucceedsInChild(
         [&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            if (!kivtest::BecomeNobody()) return false;
             return Walked(walk, Root()).failed.empty();
         },
         30);
@@ -931,7 +931,7 @@ TEST_P(KivXalFileWalkTest, ALinkWhoseTargetCannotBeExaminedIsReported) {
     ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
     const bool reported = SucceedsInChild(
         [&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            if (!kivtest::BecomeNobody()) return false;
             const Walking closed = Walked(Walk(), Root());
             const Failed denied{Below("into-closed"), EACCES, std::strerror(EACCES), ""};
             const Failed unread{Below("closed"), EACCES, std::strerror(EACCES), ""};

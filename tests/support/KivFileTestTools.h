@@ -169,6 +169,12 @@ inline int OpenDescriptorCount() {
     return count;
 }
 
+// Root passes every permission test: in a child, the process becomes the
+// user nobody. False when it cannot.
+inline bool BecomeNobody() {
+    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
 // The process may open iCount descriptors at most.
 inline bool LimitDescriptors(rlim_t iCount) {
     const rlimit limit{iCount, iCount};
