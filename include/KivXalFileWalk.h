@@ -156,8 +156,9 @@ public:
     ///   "t/up" -> "t/sub", followed      => Folder, IsLink; then "t/up/..." below it
     ///   "t/up" -> "t/sub", not followed  => Other, IsLink; nothing below it
     /// Not followed, a folder that another process replaces by a link after
-    /// its parent was listed is not entered either: a failure, ELOOP
-    /// (ERROR_CANT_RESOLVE_FILENAME on Windows).
+    /// its parent was listed is not entered either: a failure with the
+    /// system's reason (ENOTDIR on Linux, ERROR_CANT_RESOLVE_FILENAME on
+    /// Windows).
     KivXalFileWalk& SetFollowLinks(bool iFollow);
     /// Hand regular files only (File); folders are still walked. Default false.
     KivXalFileWalk& SetFilesOnly(bool iFilesOnly);

@@ -69,7 +69,7 @@ public:
     // iListed; else, on iParent's device, iListed's inode unless it is 0 (a
     // folder on another device is a mount point, listed by what it covers):
     //   "sub", listed as its parent listed it       => true
-    //   "sub" a link, not followed                  => false, ELOOP (ERROR_CANT_RESOLVE_FILENAME)
+    //   "sub" a link, not followed                  => false, ENOTDIR on Linux (ERROR_CANT_RESOLVE_FILENAME)
     //   "sub" replaced since the listing            => false, ENOENT (ERROR_FILE_NOT_FOUND)
     bool OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
                    const KivEntryIdentity& iListed, bool iExact);

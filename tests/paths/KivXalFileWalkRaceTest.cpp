@@ -9,6 +9,7 @@
 
 #if defined(__linux__)
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -46,7 +47,14 @@ TEST_P(KivXalFileWalkRaceTest, NotFollowedNothingFromOutsideIsHanded) {
     if (!kivtest::Renamer::CanExchange(Tree() + "/a", Tree() + "/l"))
         GTEST_SKIP() << "the file system cannot exchange names";
     KivXalFileWalk walk;
-    walk.SetFollowLinks(false).SetThreads(GetParam());
+    int otherFailures = 0;
+    walk.SetFollowLinks(false).SetThreads(GetParam()).OnFailure([&](const KivXalFileWalk::Failure& iFailure) {
+        // A folder swapped for the link after its parent was listed: no
+        // folder is there any more.
+        const std::string path = iFailure.Path();
+        const bool swapped = path == Tree() + "/a" || path == Tree() + "/l";
+        otherFailures += swapped && (iFailure.Error() == ENOTDIR || iFailure.Error() == ELOOP) ? 0 : 1;
+    });
     int outsiders = 0, sizedOutside = 0;
     kivtest::Renamer renamer(Tree() + "/a", Tree() + "/l");
     for (int run = 0; run < 200; ++run) {
@@ -61,6 +69,7 @@ TEST_P(KivXalFileWalkRaceTest, NotFollowedNothingFromOutsideIsHanded) {
     EXPECT_GT(renamer.Exchanges(), 0);
     EXPECT_EQ(outsiders, 0);
     EXPECT_EQ(sizedOutside, 0);
+    EXPECT_EQ(otherFailures, 0);
 }
 
 // Links followed, with a link back to the top in place of the folder now
