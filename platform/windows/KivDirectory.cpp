@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,20 @@ KivEntryKind ListedKind(const WIN32_FIND_DATAW& iData) {
 
 bool IsDotOrDotDot(const wchar_t* iName) {
     return iName[0] == L'.' && (iName[1] == L'\0' || (iName[1] == L'.' && iName[2] == L'\0'));
+}
+
+// Room for the records of one read of an open folder.
+constexpr std::size_t kRecordBuffer = 64 * 1024;
+
+// A record of an open folder's listing as a search gives it: its name (at
+// most 255 units on every file system), attributes and reparse tag.
+WIN32_FIND_DATAW FindDataOf(const FILE_ID_BOTH_DIR_INFO& iRecord) {
+    WIN32_FIND_DATAW data{};
+    data.dwFileAttributes = iRecord.FileAttributes;
+    if ((iRecord.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) data.dwReserved0 = iRecord.EaSize;
+    const std::size_t units = std::min<std::size_t>(iRecord.FileNameLength / sizeof(WCHAR), MAX_PATH - 1);
+    std::copy(iRecord.FileName, iRecord.FileName + units, data.cFileName);
+    return data;
 }
 
 std::string NameOf(const WIN32_FIND_DATAW& iData) {
@@ -198,6 +213,15 @@ public:
         return true;
     }
 
+    // Reads the folder open as iFolder, whose path is iPath: the listing is
+    // the open folder's own, whatever is renamed meanwhile.
+    bool ReadOpen(HANDLE iFolder, const char* iPath, std::size_t iLength) {
+        Clear();
+        if (!ReadRecords(iFolder)) return false;
+        FollowLinks(iPath, iLength);
+        return true;
+    }
+
     void Clear() {
         _entries._names.clear();
         _entries._entries.clear();
@@ -205,6 +229,23 @@ public:
     }
 
 private:
+    // One buffer of records per call, from the first record on.
+    bool ReadRecords(HANDLE iFolder) {
+        std::vector<char> buffer(kRecordBuffer);
+        FILE_INFO_BY_HANDLE_CLASS next = FileIdBothDirectoryRestartInfo;
+        while (
+            GetFileInformationByHandleEx(iFolder, next, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+            next = FileIdBothDirectoryInfo;
+            for (std::size_t offset = 0;;) {
+                const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + offset);
+                if (!Add(FindDataOf(*record))) return false;
+                if (record->NextEntryOffset == 0) break;
+                offset += record->NextEntryOffset;
+            }
+        }
+        return GetLastError() == ERROR_NO_MORE_FILES;
+    }
+
     // The error of a failed listing outlives its closing.
     bool ReadListing(const char* iPath, std::size_t iLength) {
         DWORD error = ERROR_SUCCESS;
@@ -383,8 +424,9 @@ bool KivNamesIgnoreAsciiCase() {
     return true;
 }
 
-// A held folder: its open handle, whose attributes were checked before the
-// folder is listed by its path, and that path.
+// A held folder: its open handle, whose attributes are checked before the
+// folder is listed through it, and its path, which the links it lists and
+// its subfolders are opened by.
 struct KivHeldFolderState {
     KivScopedHandle handle;
     std::string path;
@@ -411,9 +453,9 @@ bool OpenHeld(const std::string& iPath, KivLinks iLinks, KivHeldFolderState* oHe
     std::wstring wide;
     if (!Win32PathOf(iPath.c_str(), iPath.size(), &wide)) return false;
     const bool followed = iLinks != KivLinks::NotFollowed;
-    oHeld->handle.Reset(
-        CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
+    oHeld->handle.Reset(CreateFileW(
+        wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!oHeld->handle.IsOpen()) {
         // A missing folder is a path not found, as listing it would say.
@@ -494,7 +536,7 @@ bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
     if (!IsHeld(*this)) return false;
     const std::string& path = _state->path;
     KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
-    if (reader.Read(path.c_str(), path.size())) return true;
+    if (reader.ReadOpen(_state->handle.Get(), path.c_str(), path.size())) return true;
     const DWORD error = GetLastError();
     reader.Clear();
     SetLastError(error);

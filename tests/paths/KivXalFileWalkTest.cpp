@@ -945,6 +945,18 @@ TEST_P(KivXalFileWalkTest, ALinkWhoseTargetCannotBeExaminedIsReported) {
 }
 #endif
 
+// A folder whose listing takes several reads of the system is read whole,
+// each name once.
+TEST_P(KivXalFileWalkTest, AFolderOfManyEntriesIsReadWhole) {
+    Names expected;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = std::to_string(i) + std::string(120, 'n');
+        File(name);
+        expected.push_back(Below(name));
+    }
+    EXPECT_EQ(Sorted(Walked(Walk(), Root()).Paths()), Sorted(expected));
+}
+
 // Copies carry every option and are independent of their source.
 TEST_P(KivXalFileWalkTest, CopiesCarryTheOptions) {
     MakeThreeLevels();
