@@ -89,6 +89,9 @@ public:
     void Close();
 
 private:
+    // iOpened, opened as a subfolder of iParent, is the one OpenEntry was told of.
+    static bool IsListed(const KivEntryIdentity& iOpened, const KivEntryIdentity& iParent,
+                         const KivEntryIdentity& iListed, bool iExact);
     std::unique_ptr<KivHeldFolderState> _state;
     KivEntryIdentity _identity;
 };

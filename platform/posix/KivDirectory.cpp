@@ -389,14 +389,6 @@ bool Identify(int iFd, const KivEntryIdentity* iExpected, KivEntryIdentity* oIde
     return false;
 }
 
-// The inode iParent listed for an entry on its own device tells the folder
-// opened, unless it is 0 (none listed) or the folder is on another device.
-bool IsListed(const KivEntryIdentity& iOpened, const KivEntryIdentity& iParent,
-              const KivEntryIdentity& iListed, bool iExact) {
-    if (iExact) return iOpened == iListed;
-    return iListed.inode == 0 || iOpened.device != iParent.device || iOpened.inode == iListed.inode;
-}
-
 }  // namespace
 
 KivHeldFolder::KivHeldFolder() = default;

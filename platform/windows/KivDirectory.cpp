@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A name of the listing (MAX_PATH units at most, 3 bytes each in WTF-8)
@@ -238,7 +239,8 @@ private:
             next = FileIdBothDirectoryInfo;
             for (std::size_t offset = 0;;) {
                 const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + offset);
-                if (!Add(FindDataOf(*record))) return false;
+                if (!Add(FindDataOf(*record), static_cast<unsigned long long>(record->FileId.QuadPart)))
+                    return false;
                 if (record->NextEntryOffset == 0) break;
                 offset += record->NextEntryOffset;
             }
@@ -262,14 +264,14 @@ private:
 
     bool ReadNames(const KivScopedFind& iFind, WIN32_FIND_DATAW& ioEntry) {
         do {
-            if (!Add(ioEntry)) return false;
+            if (!Add(ioEntry, 0)) return false;
         } while (FindNextFileW(iFind.Get(), &ioEntry));
         return GetLastError() == ERROR_NO_MORE_FILES;
     }
 
     // "." and ".." are left out. False when the names no longer fit the
-    // offsets. The listing tells no file index: Inode is 0.
-    bool Add(const WIN32_FIND_DATAW& iEntry) {
+    // offsets. iInode is the file index the listing tells, 0 for none.
+    bool Add(const WIN32_FIND_DATAW& iEntry, unsigned long long iInode) {
         if (IsDotOrDotDot(iEntry.cFileName)) return true;
         const std::string name = NameOf(iEntry);
         if (_entries._names.size() + name.size() + 1 > UINT32_MAX) {
@@ -280,7 +282,7 @@ private:
         const KivEntryKind kind =
             link && _links == KivLinks::NotFollowed ? KivEntryOther : ListedKind(iEntry);
         _entries._entries.push_back({static_cast<std::uint32_t>(_entries._names.size()),
-                                     static_cast<std::uint32_t>(name.size()), kind, false, link, 0,
+                                     static_cast<std::uint32_t>(name.size()), kind, false, link, iInode,
                                      KivEntryIdentity{}});
         _entries._names.append(name.c_str(), name.size() + 1);
         return true;
@@ -514,15 +516,24 @@ bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEn
     return IsOpen();
 }
 
-// The listing tells no file index: only a link's target is compared.
+// Opened by its path: the check against the listing tells a folder put in
+// its place, or in the place of a folder above it, since the listing.
 bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
                               const KivEntryIdentity& iListed, bool iExact) {
     Close();
     if (!IsHeld(iParent)) return false;
     const std::string& parent = iParent._state->path;
     const std::string path = Joined(parent.c_str(), parent.size(), iName, std::strlen(iName));
-    _state.reset(Hold(path, iLinks, iExact ? &iListed : nullptr, &_identity));
-    return IsOpen();
+    KivEntryIdentity identity;
+    std::unique_ptr<KivHeldFolderState> held(Hold(path, iLinks, nullptr, &identity));
+    if (!held) return false;
+    if (!IsListed(identity, iParent._identity, iListed, iExact)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    _state = std::move(held);
+    _identity = identity;
+    return true;
 }
 
 bool KivHeldFolder::OpenParentOf(const KivHeldFolder&, const KivEntryIdentity&) {
