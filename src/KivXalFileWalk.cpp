@@ -27,6 +27,7 @@ struct EntryState {
     bool link;
     KivXalFileBranch& branch;
     mutable bool asked = false;
+    mutable bool known = false;
     mutable int error = 0;
     mutable KivEntryStatus status;
 
@@ -34,10 +35,10 @@ struct EntryState {
     // null with the system's error in error.
     const KivEntryStatus* Status() const {
         if (!asked) {
-            if (branch.StatusOf(name, nameLength, &status, &error)) error = 0;
+            known = branch.StatusOf(name, nameLength, &status, &error);
             asked = true;
         }
-        return error == 0 ? &status : nullptr;
+        return known ? &status : nullptr;
     }
     // The answer's error, into oError when given.
     bool Tell(const KivEntryStatus* iStatus, int* oError) const {
@@ -206,6 +207,7 @@ EntryState KivXalFileWalk::Options::Walker::StateOfEntry(const KivDirectoryEntri
                       iKind,
                       iEntries.IsLink(iIndex),
                       _branch,
+                      false,
                       false,
                       0,
                       KivEntryStatus{}};

@@ -42,13 +42,13 @@ struct KivEntryFailure {
     int error;
 };
 
+// What each system holds of an open folder.
+struct KivHeldFolderState;
+
 // A folder held open by a walk. Its subfolders are opened by their own names
 // relative to it and its entries examined through it, so that what is read
 // is what it listed, whatever another process renames meanwhile. Each call
 // that fails leaves the system's error (errno, the Win32 last error).
-// What each system holds of an open folder.
-struct KivHeldFolderState;
-
 class KivHeldFolder {
 public:
     KivHeldFolder();
@@ -69,7 +69,8 @@ public:
     // iListed; else, on iParent's device, iListed's inode unless it is 0 (a
     // folder on another device is a mount point, listed by what it covers):
     //   "sub", listed as its parent listed it       => true
-    //   "sub" a link, not followed                  => false, ENOTDIR on Linux (ERROR_CANT_RESOLVE_FILENAME)
+    //   "sub" a link, not followed                  => false, ENOTDIR on Linux
+    //                                                  (ERROR_CANT_RESOLVE_FILENAME)
     //   "sub" replaced since the listing            => false, ENOENT (ERROR_FILE_NOT_FOUND)
     bool OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
                    const KivEntryIdentity& iListed, bool iExact);
