@@ -274,13 +274,14 @@ public:
     ///   is passed over without asking iFilter. "." and ".." never reach it.
     /// - A directory already open higher on the branch (same device and
     ///   inode, met again through a link or a file system mounted inside
-    ///   itself) is not entered again, at any depth. The system is asked for
-    ///   a directory's identity only where a link or a repeated inode needs it.
-    /// - Each directory is read whole and closed before its entries are looked
-    ///   at: the search holds no descriptor while it descends or while iFilter
-    ///   or iFound runs (at most two while it opens a directory), so trees of
-    ///   any depth are searched whole, paths longer than the system opens at
-    ///   once included (such paths are handed over as they are).
+    ///   itself) is not entered again, at any depth.
+    /// - Each directory is read whole when it is entered, and its
+    ///   subdirectories are opened by their own names relative to it (one
+    ///   lookup each). At most 16 directories of the branch stay open; one
+    ///   given up is opened again when the search comes back to it, checked
+    ///   to be the directory it was, so trees of any depth are searched whole
+    ///   with a bounded number of descriptors, paths longer than the system
+    ///   opens at once included (such paths are handed over as they are).
     /// - Stopping ends the walk at once: nothing more is read or asked.
     /// - What iFilter or iFound throws passes through; an empty iFilter
     ///   raises std::bad_function_call when the first entry reaches it.

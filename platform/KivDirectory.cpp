@@ -25,6 +25,14 @@ bool KivDirectoryEntries::TargetIdentity(std::size_t iIndex, KivEntryIdentity* o
     return true;
 }
 
+// The inode iParent listed for an entry on its own device tells the folder
+// opened, unless it is 0 (none listed) or the folder is on another device.
+bool KivHeldFolder::IsListed(const KivEntryIdentity& iOpened, const KivEntryIdentity& iParent,
+                             const KivEntryIdentity& iListed, bool iExact) {
+    if (iExact) return iOpened == iListed;
+    return iListed.inode == 0 || iOpened.device != iParent.device || iOpened.inode == iListed.inode;
+}
+
 KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivDirectoryEntries* oEntries) {
     return KivReadWholeDirectory(iPath, iLength, KivLinks::Followed, oEntries);
 }

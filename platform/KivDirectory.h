@@ -105,7 +105,8 @@ public:
     KivEntryKind Kind(std::size_t iIndex) const { return _entries[iIndex].kind; }
     /// The inode the directory lists for the entry (for a directory on which
     /// another file system is mounted, that of the directory it covers); 0
-    /// on Windows, whose listing tells no file index.
+    /// on Windows from KivReadWholeDirectory, whose search tells no file
+    /// index.
     unsigned long long Inode(std::size_t iIndex) const { return _entries[iIndex].inode; }
     /// For an entry whose kind the status query told (a link, or a kind the
     /// directory does not tell), the identity of what it leads to; false for

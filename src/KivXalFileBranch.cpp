@@ -2,134 +2,210 @@
 
 #include "internal/KivSystemError.h"
 
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
 namespace {
 
-// The inode of an entry whose directory lists none.
-constexpr unsigned long long kInodeNotListed = 0;
+// The most folders of one branch held open at once: past it the shallowest
+// are given up, and opened again when the walk comes back to them.
+constexpr std::size_t kHeldBudget = 16;
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
-// The top folder is known by the system's word; the identities its
-// subfolders list are on its device.
-KivXalFileBranch::Outcome KivXalFileBranch::EnterTop(bool iSubfoldersEntered) {
-    return Enter(iSubfoldersEntered ? TopLevel() : UnaskedLevel());
+void KivXalFileBranch::ReadAhead(int iThreads, int iMaxDepth) {
+    _maxAheadDepth = iMaxDepth;
+    if (iThreads != 1)
+        _readAhead = std::make_unique<KivXalFileReadAhead>(_links, iThreads > 1 ? iThreads - 1 : 0);
 }
 
+KivXalFileBranch::Outcome KivXalFileBranch::EnterTop() {
+    std::unique_ptr<KivXalFolderRead>& slot = SlotAtDepth();
+    slot->opened = slot->folder.OpenPath(_path.c_str(), _path.size(), nullptr);
+    slot->read = false;
+    slot->error = slot->opened ? 0 : KivLastSystemError();
+    return Admit(nullptr, 0);
+}
+
+// A link whose target the listing told is known to repeat the branch
+// before it is opened. A subfolder read ahead is taken as it was read.
 KivXalFileBranch::Outcome KivXalFileBranch::EnterSubfolder(const KivDirectoryEntries& iParent,
                                                            std::size_t iIndex) {
-    Level level = EntryLevel(iParent, iIndex);
-    if (IsOnBranch(level)) return Repeats;
-    return Enter(level);
+    KivEntryIdentity target;
+    if (iParent.TargetIdentity(iIndex, &target) && IsOnBranch(target)) return Repeats;
+    Level& parent = _branch.back();
+    parent.nextAhead = std::max(parent.nextAhead, iIndex + 1);
+    std::unique_ptr<KivXalFolderRead> ahead;
+    const bool taken = _readAhead && _readAhead->Take(parent.folder, iIndex, ahead);
+    if (taken) std::swap(SlotAtDepth(), ahead);
+    const Outcome outcome = taken ? Admit(&iParent, iIndex) : ReadSubfolder(iParent, iIndex);
+    RequestAhead();
+    return outcome;
 }
 
-// A level whose identity is neither known nor to be asked for.
-KivXalFileBranch::Level KivXalFileBranch::UnaskedLevel() const {
-    return Level{KivEntryIdentity{}, KivEntryIdentity{}, true, false, _path.size(), false};
-}
-
-KivXalFileBranch::Level KivXalFileBranch::TopLevel() const {
-    Level level = UnaskedLevel();
-    level.known = KivIdentifyDirectory(_path.c_str(), _path.size(), &level.real) == 0;
-    if (level.known) level.listed = level.real;
-    return level;
-}
-
-// A link tells what it leads to (the reading asked the system); a
-// subfolder met by its own name is known by the inode its parent lists.
-KivXalFileBranch::Level KivXalFileBranch::EntryLevel(const KivDirectoryEntries& iEntries,
-                                                     std::size_t iIndex) const {
-    Level level{KivEntryIdentity{}, KivEntryIdentity{}, false, false, _path.size(), true};
-    if (iEntries.TargetIdentity(iIndex, &level.real)) {
-        level.listed = level.real;
-        level.asked = level.known = true;
-    } else {
-        level.listed = KivEntryIdentity{_branch.back().listed.device, iEntries.Inode(iIndex)};
-        level.belowLink = _branch.back().belowLink;
+// The folder above is opened again from the one left, when the budget gave
+// it up: one lookup, where the whole path would take one per folder on it.
+void KivXalFileBranch::Leave() {
+    Level& leaving = _branch.back();
+    if (_readAhead) _readAhead->Drop(leaving.folder);
+    if (_branch.size() > 1) {
+        Level& parent = _branch[_branch.size() - 2];
+        if (!parent.folder.IsOpen() && leaving.folder.IsOpen() &&
+            parent.folder.OpenParentOf(leaving.folder, parent.folder.Identity()))
+            ++_held;
     }
-    return level;
+    if (leaving.folder.IsOpen()) --_held;
+    _branch.pop_back();
 }
 
-// A folder that repeats the branch is found either before it is read or,
-// for a file system mounted inside itself, by what its listing holds.
-KivXalFileBranch::Outcome KivXalFileBranch::Enter(Level iLevel) {
-    KivDirectoryEntries& entries = ListingAtDepth();
-    if (!Read(entries)) return Unreadable;
-    if (RepeatsTheBranch(entries, iLevel)) return Repeats;
-    _branch.push_back(iLevel);
+bool KivXalFileBranch::StatusOf(const char* iName, std::size_t iLength, KivEntryStatus* oStatus,
+                                int* oError) {
+    if (Hold(_branch.size() - 1) && _branch.back().folder.StatusOf(iName, iLength, _links, oStatus))
+        return true;
+    *oError = KivLastSystemError();
+    return false;
+}
+
+// Read by the walk's own thread, timed to tell whether reads wait.
+KivXalFileBranch::Outcome KivXalFileBranch::ReadSubfolder(const KivDirectoryEntries& iParent,
+                                                          std::size_t iIndex) {
+    const double wall = WallSeconds(), cpu = KivThreadCpuSeconds();
+    std::unique_ptr<KivXalFolderRead>& slot = SlotAtDepth();
+    if (Hold(_branch.size() - 1)) {
+        KivEntryIdentity listed;
+        bool exact = false;
+        ListedIdentity(_branch.back().folder, iParent, iIndex, &listed, &exact);
+        slot->Open(_branch.back().folder, iParent.Name(iIndex), _links, listed, exact);
+    } else {
+        slot->opened = slot->read = false;
+        slot->error = KivLastSystemError();
+    }
+    const Outcome outcome = Admit(&iParent, iIndex);
+    if (_readAhead) _readAhead->Observe(WallSeconds() - wall, KivThreadCpuSeconds() - cpu);
+    return outcome;
+}
+
+// The folder opened into the slot of its depth is checked against the
+// branch (whatever was renamed since its parent was listed) before it is
+// read, unless it was read ahead.
+KivXalFileBranch::Outcome KivXalFileBranch::Admit(const KivDirectoryEntries* iParent, std::size_t iIndex) {
+    KivXalFolderRead& read = *SlotAtDepth();
+    if (!read.opened) {
+        _error = read.error;
+        return Unreadable;
+    }
+    if (iParent != nullptr) LearnListing(*iParent, iIndex, read.folder.Identity());
+    if (IsOnBranch(read.folder.Identity())) {
+        read.folder.Close();
+        return Repeats;
+    }
+    if (!read.read) read.Read(_links);
+    if (!read.read) {
+        _error = read.error;
+        read.folder.Close();
+        return Unreadable;
+    }
+    _branch.push_back(Level{std::move(read.folder), _path.size(), 0});
+    ++_held;
+    KeepWithinBudget();
+    if (iParent == nullptr) RequestAhead();
     return Entered;
 }
 
-bool KivXalFileBranch::Read(KivDirectoryEntries& oEntries) {
-    if (KivReadWholeDirectory(_path.c_str(), _path.size(), _links, &oEntries) == 0) return true;
-    _error = KivLastSystemError();
-    return false;
+// A link is checked against the target the listing told; a folder met by
+// its own name against the inode its parent listed, on a device whose
+// listings have been seen to give the inodes of the folders they list (a
+// pass-through file system may list others).
+void KivXalFileBranch::ListedIdentity(const KivHeldFolder& iFolder, const KivDirectoryEntries& iParent,
+                                      std::size_t iIndex, KivEntryIdentity* oListed, bool* oExact) const {
+    *oExact = iParent.TargetIdentity(iIndex, oListed);
+    if (*oExact) return;
+    oListed->device = iFolder.Identity().device;
+    oListed->inode = ListsInodes(oListed->device) ? iParent.Inode(iIndex) : 0;
+}
+
+void KivXalFileBranch::LearnListing(const KivDirectoryEntries& iParent, std::size_t iIndex,
+                                    const KivEntryIdentity& iOpened) {
+    KivEntryIdentity target;
+    const unsigned long long device = _branch.back().folder.Identity().device;
+    if (iParent.TargetIdentity(iIndex, &target) || ListsInodes(device)) return;
+    if (iOpened.device == device && iOpened.inode == iParent.Inode(iIndex)) _listingDevices.push_back(device);
+}
+
+// The subfolders the walk comes to next: those of the deepest folder first.
+void KivXalFileBranch::RequestAhead() {
+    if (!_readAhead) return;
+    for (std::size_t depth = _branch.size(); depth-- > 0 && _readAhead->HasRoom();) RequestAheadAt(depth);
+}
+
+void KivXalFileBranch::RequestAheadAt(std::size_t iDepth) {
+    Level& level = _branch[iDepth];
+    if (!level.folder.IsOpen() || (_maxAheadDepth >= 0 && iDepth >= static_cast<std::size_t>(_maxAheadDepth)))
+        return;
+    const KivDirectoryEntries& entries = _listings[iDepth]->entries;
+    for (; level.nextAhead < entries.Size() && _readAhead->HasRoom(); ++level.nextAhead) {
+        const std::size_t i = level.nextAhead;
+        KivEntryIdentity listed;
+        bool exact = false;
+        if (entries.Kind(i) != KivEntryDirectory) continue;
+        if (entries.TargetIdentity(i, &listed) && IsOnBranch(listed)) continue;
+        ListedIdentity(level.folder, entries, i, &listed, &exact);
+        _readAhead->Request(level.folder, i, entries.Name(i), listed, exact, iDepth);
+    }
 }
 
 // A folder already open higher on the branch is not entered again: at any
-// depth it would only repeat what is being listed. A link is compared with
-// what the system tells of each folder of the branch, asked for once per
-// folder and only when a link is met below it; a folder met by its own
-// name can repeat one of the branch only where its listed identity does (a
-// file system mounted inside itself) or, where the listing tells no inode,
-// below a link, and the system then decides.
-bool KivXalFileBranch::IsOnBranch(Level& ioLevel) {
-    // Without a listed inode (Windows) a folder met by its own name can
-    // repeat the branch only below a link (a link to a parent of the branch
-    // leads to folders that hold the branch by name): there the system tells
-    // its identity; above any link no status query is made.
-    if (!ioLevel.known && ioLevel.listed.inode == kInodeNotListed &&
-        (!ioLevel.belowLink || !Identify(ioLevel)))
-        return false;
-    for (Level& open : _branch) {
-        if (!ioLevel.known && !(open.listed == ioLevel.listed)) continue;
-        if (IsTheSameAs(open, ioLevel)) return true;
+// depth it would only repeat what is being listed.
+bool KivXalFileBranch::IsOnBranch(const KivEntryIdentity& iIdentity) {
+    for (const Level& level : _branch) {
+        if (level.folder.Identity() == iIdentity) {
+            _repeated = level.opening;
+            return true;
+        }
     }
     return false;
 }
 
-// A file system mounted inside itself shows a folder of the branch under
-// another entry, whose listed identity is that of the mount point: the
-// folder's own listing then holds a subfolder listed like one of the
-// branch (or like itself), and the system decides.
-bool KivXalFileBranch::RepeatsTheBranch(const KivDirectoryEntries& iEntries, Level& ioLevel) {
-    if (ioLevel.known) return false;
-    bool suspect = false;
-    for (std::size_t i = 0; i < iEntries.Size() && !suspect; ++i) {
-        KivEntryIdentity target;
-        if (iEntries.Kind(i) != KivEntryDirectory || iEntries.Inode(i) == kInodeNotListed ||
-            iEntries.TargetIdentity(i, &target))
-            continue;
-        const KivEntryIdentity listed{ioLevel.listed.device, iEntries.Inode(i)};
-        suspect = listed == ioLevel.listed;
-        for (std::size_t open = 0; open < _branch.size() && !suspect; ++open)
-            suspect = _branch[open].listed == listed;
-    }
-    if (!suspect || !Identify(ioLevel)) return false;
-    for (Level& open : _branch)
-        if (IsTheSameAs(open, ioLevel)) return true;
-    return false;
-}
-
-// The system tells that ioLevel is the folder ioOpen of the branch; its
-// path is then the one repeated.
-bool KivXalFileBranch::IsTheSameAs(Level& ioOpen, Level& ioLevel) {
-    if (!Identify(ioOpen) || !Identify(ioLevel) || !(ioOpen.real == ioLevel.real)) return false;
-    _repeated = ioOpen.opening;
+// A folder given up to the budget is opened again from the folder below it
+// when that one is held, else by its path; either way it must be the folder
+// it was.
+bool KivXalFileBranch::Hold(std::size_t iDepth) {
+    Level& level = _branch[iDepth];
+    if (level.folder.IsOpen()) return true;
+    const KivEntryIdentity identity = level.folder.Identity();
+    const bool reopened =
+        (iDepth + 1 < _branch.size() && _branch[iDepth + 1].folder.IsOpen() &&
+         level.folder.OpenParentOf(_branch[iDepth + 1].folder, identity)) ||
+        level.folder.OpenPath(_path.substr(0, level.opening).c_str(), level.opening, &identity);
+    if (!reopened) return false;
+    ++_held;
+    KeepWithinBudget();
     return true;
 }
 
-bool KivXalFileBranch::Identify(Level& ioLevel) const {
-    if (!ioLevel.asked) {
-        const std::string path = _path.substr(0, ioLevel.opening);
-        ioLevel.known = KivIdentifyDirectory(path.c_str(), path.size(), &ioLevel.real) == 0;
-        ioLevel.asked = true;
+// The shallowest folders are given up first: the walk comes back to them
+// last. A folder whose subfolders are being read ahead stays open.
+void KivXalFileBranch::KeepWithinBudget() {
+    for (std::size_t depth = 0; _held > kHeldBudget && depth + 1 < _branch.size(); ++depth) {
+        KivHeldFolder& folder = _branch[depth].folder;
+        if (!folder.IsOpen() || (_readAhead && _readAhead->Holds(folder))) continue;
+        folder.Close();
+        --_held;
     }
-    return ioLevel.known;
 }
 
-KivDirectoryEntries& KivXalFileBranch::ListingAtDepth() {
+bool KivXalFileBranch::ListsInodes(unsigned long long iDevice) const {
+    return std::find(_listingDevices.begin(), _listingDevices.end(), iDevice) != _listingDevices.end();
+}
+
+std::unique_ptr<KivXalFolderRead>& KivXalFileBranch::SlotAtDepth() {
     const std::size_t depth = _branch.size();
     if (_listings.size() <= depth) _listings.resize(depth + 1);
-    if (!_listings[depth]) _listings[depth] = std::make_unique<KivDirectoryEntries>();
-    return *_listings[depth];
+    if (!_listings[depth]) _listings[depth] = std::make_unique<KivXalFolderRead>();
+    return _listings[depth];
 }

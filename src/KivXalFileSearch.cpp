@@ -90,7 +90,8 @@ private:
 
 // Appends a name below the directory iPath names.
 void AppendName(std::string& ioPath, const char* iName, std::size_t iLength, char iSeparator) {
-    if (!ioPath.empty() && ioPath.back() != iSeparator) ioPath.push_back(iSeparator);
+    if (!ioPath.empty() && !KivJoinsWithoutSeparator(ioPath.data(), ioPath.size()))
+        ioPath.push_back(iSeparator);
     ioPath.append(iName, iLength);
 }
 
@@ -98,9 +99,8 @@ void AppendName(std::string& ioPath, const char* iName, std::size_t iLength, cha
 
 // One search: the rules of its form, the directory being read as the system
 // opens it and as found paths show it, and the branch of directories it
-// goes down through. Each directory is read whole and closed before its
-// entries are looked at, so the search holds no descriptor while it
-// descends or while a caller's callable runs, whatever the depth of the tree.
+// goes down through, which holds a bounded number of them open whatever
+// the depth of the tree.
 class KIVXAL_HIDDEN KivXalFile::DirectorySearch {
 public:
     DirectorySearch(const std::function<bool(KivUnicodeString, bool)>* iFilter, const KivUnicodeString* iText,
@@ -145,8 +145,7 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
         return true;
     }
     _foundPath = FoundPrefix(top._dir);
-    // A search that stays in the given directory enters nothing to compare it with.
-    const KivXalFileBranch::Outcome outcome = _branch.EnterTop(iDepth != 0);
+    const KivXalFileBranch::Outcome outcome = _branch.EnterTop();
     if (outcome == KivXalFileBranch::Unreadable) ReportUnreadable();
     if (outcome != KivXalFileBranch::Entered) return true;
     Search(iDepth);
@@ -155,13 +154,16 @@ bool KivXalFile::DirectorySearch::Run(const KivUnicodeString& iDirectory, int iD
 }
 
 // The directory of every entry object of the given directory, normalised,
-// followed by the separator that joins it with a name.
+// followed by the separator that joins it with a name (none after a drive
+// alone, whose names are in its working folder).
 std::string KivXalFile::DirectorySearch::FoundPrefix(const KivUnicodeString& iDirectory) const {
     KivXalFile entries(iDirectory, KivUnicodeString());
     entries.NormalizeDirectory(KivUnicodeString(GetOSDirectorySeparator()));
     KivUnicodeString prefix = std::move(entries._dir);
     const KivUnicodeString& separator = entries.JoinSeparator();
-    if (!EndsWithSeparator(prefix, separator)) prefix.Append(separator);
+    if (!EndsWithSeparator(prefix, separator) &&
+        !KivJoinsWithoutSeparator(prefix.ConvertToChar(), prefix.GetLengthInBytes()))
+        prefix.Append(separator);
     return std::string(prefix.ConvertToChar(), prefix.GetLengthInBytes());
 }
 

@@ -10,13 +10,14 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr const char* kLoopText = "file system loop";
 
 // What an Entry shows: the walk's view of one listed entry, and its status
-// once asked for.
+// once asked for, through the folder that listed it.
 struct EntryState {
     const std::string& path;
     const char* name;
@@ -24,18 +25,25 @@ struct EntryState {
     int level;
     KivXalFileWalk::Kind kind;
     bool link;
-    KivLinks links;
+    KivXalFileBranch& branch;
     mutable bool asked = false;
     mutable bool known = false;
+    mutable int error = 0;
     mutable KivEntryStatus status;
 
-    // The status of the entry, asked of the system at the first call only.
+    // The status of the entry, asked of the system at the first call only;
+    // null with the system's error in error.
     const KivEntryStatus* Status() const {
         if (!asked) {
-            known = KivStatusOfEntry(path.c_str(), path.size(), links, &status) == 0;
+            known = branch.StatusOf(name, nameLength, &status, &error);
             asked = true;
         }
         return known ? &status : nullptr;
+    }
+    // The answer's error, into oError when given.
+    bool Tell(const KivEntryStatus* iStatus, int* oError) const {
+        if (oError != nullptr) *oError = error;
+        return iStatus != nullptr;
     }
 };
 
@@ -54,6 +62,23 @@ const FailureState& FailureOf(const void* iState) {
     return *static_cast<const FailureState*>(iState);
 }
 
+char AsciiLower(char iByte) {
+    return iByte >= 'A' && iByte <= 'Z' ? static_cast<char>(iByte - 'A' + 'a') : iByte;
+}
+
+// iName (iLength bytes) ends with iEnd, ASCII letters of either case alike
+// when iIgnoreCase:
+//   "a.TIF", ".tif", ignoring case  => true; exactly => false
+bool EndsWith(const char* iName, std::size_t iLength, const std::string& iEnd, bool iIgnoreCase) {
+    if (iEnd.size() > iLength) return false;
+    const char* tail = iName + iLength - iEnd.size();
+    for (std::size_t i = 0; i < iEnd.size(); ++i) {
+        const bool same = iIgnoreCase ? AsciiLower(tail[i]) == AsciiLower(iEnd[i]) : tail[i] == iEnd[i];
+        if (!same) return false;
+    }
+    return true;
+}
+
 KivXalFileWalk::Kind KindOf(KivEntryKind iKind) {
     if (iKind == KivEntryDirectory) return KivXalFileWalk::Folder;
     if (iKind == KivEntryRegular) return KivXalFileWalk::File;
@@ -69,6 +94,9 @@ struct KivXalFileWalk::Options {
     bool filesOnly = false;
     int threads = 0;
     std::string pattern;
+    std::vector<std::string> extensions;  // each with its dot
+    bool extensionsIgnoreCase = false;
+    FolderFilter folderFilter;
     FailureCallback onFailure;
 };
 
@@ -83,17 +111,21 @@ public:
           _links(iOptions.followLinks ? KivLinks::FollowedAndTold : KivLinks::NotFollowed),
           _separator(KivXalFile::GetOSDirectorySeparator()[0]),
           _ignoreCase(KivNamesIgnoreAsciiCase()),
-          _branch(_path, _links) {}
+          _branch(_path, _links) {
+        _branch.ReadAhead(iOptions.threads, iOptions.maxLevel);
+    }
 
     bool Run(const KivUnicodeString& iTop);
 
 private:
     void WalkFolder(int iLevel);
-    void Visit(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel);
+    void Visit(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel, int iTargetError);
     bool IsHanded(Kind iKind, const char* iName, std::size_t iLength) const;
-    Action Hand(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel, Kind iKind) const;
+    bool HasExtension(const char* iName, std::size_t iLength) const;
+    EntryState StateOfEntry(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel, Kind iKind);
     void Descend(const KivDirectoryEntries& iEntries, std::size_t iIndex, int iLevel);
     void Fail(KivXalFileBranch::Outcome iOutcome) const;
+    void Report(int iError, const std::string& iRepeats) const;
     bool EndsWithSeparator() const;
 
     const Options& _options;
@@ -108,7 +140,7 @@ private:
 
 bool KivXalFileWalk::Options::Walker::Run(const KivUnicodeString& iTop) {
     _path.assign(iTop.ConvertToChar(), iTop.GetLengthInBytes());
-    const KivXalFileBranch::Outcome outcome = _branch.EnterTop(_options.maxLevel != 0);
+    const KivXalFileBranch::Outcome outcome = _branch.EnterTop();
     if (outcome != KivXalFileBranch::Entered) {
         Fail(outcome);
         return true;
@@ -118,52 +150,67 @@ bool KivXalFileWalk::Options::Walker::Run(const KivUnicodeString& iTop) {
     return !_stopped;
 }
 
-// The entries of the deepest folder of the branch, at iLevel.
+// The entries of the deepest folder of the branch, at iLevel, each with the
+// error of its link's target when it could not be examined.
 void KivXalFileWalk::Options::Walker::WalkFolder(int iLevel) {
     const KivDirectoryEntries& entries = _branch.Listing();
+    const std::vector<KivEntryFailure>& failures = _branch.ListingFailures();
+    std::size_t failure = 0;
     const std::size_t folderLength = _path.size();
     if (!EndsWithSeparator()) _path.push_back(_separator);
     const std::size_t namesAt = _path.size();
     for (std::size_t i = 0; i < entries.Size() && !_stopped; ++i) {
         _path.resize(namesAt);
         _path.append(entries.Name(i), entries.NameLength(i));
-        Visit(entries, i, iLevel);
+        const bool failed = failure < failures.size() && failures[failure].index == i;
+        Visit(entries, i, iLevel, failed ? failures[failure++].error : 0);
     }
     _path.resize(folderLength);
 }
 
-// A folder is entered unless the host skips it or it is at the deepest
-// level, whether or not it was handed.
+// A folder is entered unless the folder filter refuses it, the host skips
+// it or it is at the deepest level, whether or not it was handed. A link
+// whose target could not be examined is handed as it is, then reported.
 void KivXalFileWalk::Options::Walker::Visit(const KivDirectoryEntries& iEntries, std::size_t iIndex,
-                                            int iLevel) {
+                                            int iLevel, int iTargetError) {
     const Kind kind = KindOf(iEntries.Kind(iIndex));
-    const bool handed = IsHanded(kind, iEntries.Name(iIndex), iEntries.NameLength(iIndex));
-    const Action action = handed ? Hand(iEntries, iIndex, iLevel, kind) : Continue;
+    const EntryState state = StateOfEntry(iEntries, iIndex, iLevel, kind);
+    if (kind == Folder && _options.folderFilter && !_options.folderFilter(Entry(&state))) return;
+    const bool handed = IsHanded(kind, state.name, state.nameLength);
+    const Action action = handed ? _onEntry(Entry(&state)) : Continue;
     if (action == Stop) _stopped = true;
+    if (iTargetError != 0 && !_stopped) Report(iTargetError, std::string());
     if (action != Continue || kind != Folder || iLevel == _options.maxLevel) return;
     Descend(iEntries, iIndex, iLevel + 1);
 }
 
 bool KivXalFileWalk::Options::Walker::IsHanded(Kind iKind, const char* iName, std::size_t iLength) const {
     if (_options.filesOnly && iKind != File) return false;
+    if (iKind == File && !_options.extensions.empty() && !HasExtension(iName, iLength)) return false;
     return _options.pattern.empty() ||
            KivXalNameMatches(_options.pattern.data(), _options.pattern.size(), iName, iLength, _ignoreCase);
 }
 
-KivXalFileWalk::Action KivXalFileWalk::Options::Walker::Hand(const KivDirectoryEntries& iEntries,
-                                                             std::size_t iIndex, int iLevel,
-                                                             Kind iKind) const {
-    const EntryState state{_path,
-                           iEntries.Name(iIndex),
-                           iEntries.NameLength(iIndex),
-                           iLevel,
-                           iKind,
-                           iEntries.IsLink(iIndex),
-                           _links,
-                           false,
-                           false,
-                           KivEntryStatus{}};
-    return _onEntry(Entry(&state));
+bool KivXalFileWalk::Options::Walker::HasExtension(const char* iName, std::size_t iLength) const {
+    for (const std::string& extension : _options.extensions) {
+        if (EndsWith(iName, iLength, extension, _options.extensionsIgnoreCase)) return true;
+    }
+    return false;
+}
+
+EntryState KivXalFileWalk::Options::Walker::StateOfEntry(const KivDirectoryEntries& iEntries,
+                                                         std::size_t iIndex, int iLevel, Kind iKind) {
+    return EntryState{_path,
+                      iEntries.Name(iIndex),
+                      iEntries.NameLength(iIndex),
+                      iLevel,
+                      iKind,
+                      iEntries.IsLink(iIndex),
+                      _branch,
+                      false,
+                      false,
+                      0,
+                      KivEntryStatus{}};
 }
 
 void KivXalFileWalk::Options::Walker::Descend(const KivDirectoryEntries& iEntries, std::size_t iIndex,
@@ -178,23 +225,24 @@ void KivXalFileWalk::Options::Walker::Descend(const KivDirectoryEntries& iEntrie
 }
 
 void KivXalFileWalk::Options::Walker::Fail(KivXalFileBranch::Outcome iOutcome) const {
+    if (iOutcome == KivXalFileBranch::Repeats)
+        Report(KivLoopError(), _path.substr(0, _branch.RepeatedLength()));
+    else
+        Report(_branch.Error(), std::string());
+}
+
+// A loop is told by the folder it repeats.
+void KivXalFileWalk::Options::Walker::Report(int iError, const std::string& iRepeats) const {
     if (!_options.onFailure) return;
-    FailureState state{_path.c_str(), 0, std::string(), std::string()};
-    if (iOutcome == KivXalFileBranch::Repeats) {
-        state.error = KivLoopError();
-        state.text = kLoopText;
-        state.repeats.assign(_path, 0, _branch.RepeatedLength());
-    } else {
-        state.error = _branch.Error();
-        state.text = KivSystemErrorText(state.error);
-    }
+    const bool loop = !iRepeats.empty();
+    const FailureState state{_path.c_str(), iError, loop ? kLoopText : KivSystemErrorText(iError), iRepeats};
     _options.onFailure(Failure(&state));
 }
 
-// No separator is added after one that ends the path ('/' is one on every
-// system).
+// No separator is added after one that ends the path, nor after a drive
+// alone ("C:name" is in the drive's working folder, "C:\\name" in its root).
 bool KivXalFileWalk::Options::Walker::EndsWithSeparator() const {
-    return !_path.empty() && (_path.back() == _separator || _path.back() == '/');
+    return KivJoinsWithoutSeparator(_path.data(), _path.size());
 }
 
 const char* KivXalFileWalk::Entry::Path() const {
@@ -226,17 +274,26 @@ bool KivXalFileWalk::Entry::IsLink() const {
 }
 
 bool KivXalFileWalk::Entry::Size(unsigned long long* oSize) const {
-    const KivEntryStatus* status = StateOf(_state).Status();
+    return Size(oSize, nullptr);
+}
+
+bool KivXalFileWalk::Entry::Size(unsigned long long* oSize, int* oError) const {
+    const EntryState& state = StateOf(_state);
+    const KivEntryStatus* status = state.Status();
     if (status != nullptr && oSize != nullptr) *oSize = status->size;
-    return status != nullptr;
+    return state.Tell(status, oError);
 }
 
 bool KivXalFileWalk::Entry::ModificationTime(long long* oSeconds, long* oNanoseconds) const {
-    const KivEntryStatus* status = StateOf(_state).Status();
-    if (status == nullptr) return false;
-    if (oSeconds != nullptr) *oSeconds = status->seconds;
-    if (oNanoseconds != nullptr) *oNanoseconds = status->nanoseconds;
-    return true;
+    return ModificationTime(oSeconds, oNanoseconds, nullptr);
+}
+
+bool KivXalFileWalk::Entry::ModificationTime(long long* oSeconds, long* oNanoseconds, int* oError) const {
+    const EntryState& state = StateOf(_state);
+    const KivEntryStatus* status = state.Status();
+    if (status != nullptr && oSeconds != nullptr) *oSeconds = status->seconds;
+    if (status != nullptr && oNanoseconds != nullptr) *oNanoseconds = status->nanoseconds;
+    return state.Tell(status, oError);
 }
 
 const char* KivXalFileWalk::Failure::Path() const {
@@ -284,6 +341,25 @@ KivXalFileWalk& KivXalFileWalk::SetFilesOnly(bool iFilesOnly) {
 
 KivXalFileWalk& KivXalFileWalk::SetNamePattern(const char* iPattern) {
     _options->pattern = iPattern != nullptr ? iPattern : "";
+    return *this;
+}
+
+KivXalFileWalk& KivXalFileWalk::SetFolderFilter(FolderFilter iFilter) {
+    _options->folderFilter = std::move(iFilter);
+    return *this;
+}
+
+// Each extension is kept with its dot, added when it was not given.
+KivXalFileWalk& KivXalFileWalk::SetExtensions(const KivListValKivUnicodeString& iExtensions,
+                                              bool iIgnoreAsciiCase) {
+    _options->extensions.clear();
+    for (int i = 1; i <= iExtensions.Size(); ++i) {
+        const KivUnicodeString& extension = iExtensions[i];
+        std::string text(extension.ConvertToChar(), extension.GetLengthInBytes());
+        if (text.empty() || text[0] != '.') text.insert(0, 1, '.');
+        _options->extensions.push_back(std::move(text));
+    }
+    _options->extensionsIgnoreCase = iIgnoreAsciiCase;
     return *this;
 }
 

@@ -8,18 +8,23 @@
 #include "internal/KivEntryKindOfMode.h"
 #include "internal/KivJoinPath.h"
 #include "internal/KivNextEntry.h"
+#include "internal/KivSystemError.h"
 #include "internal/KivSystemPath.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,24 +97,17 @@ bool IsSystemPath(const char* iPath, std::size_t iLength) {
     return iPath != nullptr && std::memchr(iPath, '\0', iLength) == nullptr;
 }
 
-// The status of iPath, of any length: a path longer than the system's limit
-// is examined relative to its directory, opened piece by piece.
-bool StatusAt(const char* iPath, std::size_t iLength, int iFlags, struct stat* oStatus) {
-    if (iLength < PATH_MAX) return ::fstatat(AT_FDCWD, iPath, oStatus, iFlags) == 0;
-    const void* slash = ::memrchr(iPath, '/', iLength);
-    if (slash == nullptr) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    const std::size_t directoryLength = static_cast<std::size_t>(static_cast<const char*>(slash) - iPath) + 1;
-    const std::string directoryPath(iPath, directoryLength);
-    const KivScopedFd directory(OpenDirectoryPath(directoryPath.c_str(), directoryLength));
-    return directory.Get() >= 0 && ::fstatat(directory.Get(), iPath + directoryLength, oStatus, iFlags) == 0;
-}
-
 KivEntryIdentity IdentityOf(const struct stat& iStatus) {
     return KivEntryIdentity{static_cast<unsigned long long>(iStatus.st_dev),
                             static_cast<unsigned long long>(iStatus.st_ino)};
+}
+
+KivEntryStatus EntryStatusOf(const struct stat& iStatus) {
+    KivEntryStatus status;
+    status.size = static_cast<unsigned long long>(iStatus.st_size);
+    status.seconds = static_cast<long long>(iStatus.st_mtim.tv_sec);
+    status.nanoseconds = static_cast<long>(iStatus.st_mtim.tv_nsec);
+    return status;
 }
 
 }  // namespace
@@ -117,8 +115,9 @@ KivEntryIdentity IdentityOf(const struct stat& iStatus) {
 // Fills a KivDirectoryEntries from an open directory.
 class KivDirectoryEntriesReader {
 public:
-    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks)
-        : _entries(ioEntries), _links(iLinks) {}
+    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks,
+                              std::vector<KivEntryFailure>* oFailures = nullptr)
+        : _entries(ioEntries), _links(iLinks), _failures(oFailures) {}
 
     bool Read(int iFd) {
         Clear();
@@ -130,6 +129,7 @@ public:
     void Clear() {
         _entries._names.clear();
         _entries._entries.clear();
+        if (_failures != nullptr) _failures->clear();
     }
 
 private:
@@ -159,7 +159,8 @@ private:
     // relative to the open directory. When links are to be told, an entry
     // whose kind the directory does not tell is examined as it is first.
     void ResolveUnknownKinds(int iFd) {
-        for (KivDirectoryEntries::Entry& entry : _entries._entries) {
+        for (std::size_t i = 0; i < _entries._entries.size(); ++i) {
+            KivDirectoryEntries::Entry& entry = _entries._entries[i];
             if (entry.kind != KivEntryUnknown) continue;
             const char* name = _entries._names.data() + entry.offset;
             struct stat status;
@@ -173,8 +174,13 @@ private:
                     continue;
                 }
             }
-            Examine(iFd, name, 0, entry, &status);
+            if (!Examine(iFd, name, 0, entry, &status)) Record(i);
         }
+    }
+
+    // A target that could not be examined, unless it is missing.
+    void Record(std::size_t iIndex) {
+        if (_failures != nullptr && !KivIsMissingError(errno)) _failures->push_back({iIndex, errno});
     }
 
     // Takes the entry's kind and target from a status query; Other when
@@ -189,6 +195,7 @@ private:
 
     KivDirectoryEntries& _entries;
     const KivLinks _links;
+    std::vector<KivEntryFailure>* _failures;
 };
 
 #if defined(__linux__)
@@ -261,21 +268,6 @@ KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLi
     return -1;
 }
 
-KivLibStatus KivStatusOfEntry(const char* iPath, std::size_t iLength, KivLinks iLinks,
-                              KivEntryStatus* oStatus) {
-    if (oStatus == nullptr || !IsSystemPath(iPath, iLength)) {
-        errno = EINVAL;
-        return -1;
-    }
-    const int flags = iLinks == KivLinks::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0;
-    struct stat status;
-    if (!StatusAt(iPath, iLength, flags, &status)) return -1;
-    oStatus->size = static_cast<unsigned long long>(status.st_size);
-    oStatus->seconds = static_cast<long long>(status.st_mtim.tv_sec);
-    oStatus->nanoseconds = static_cast<long>(status.st_mtim.tv_nsec);
-    return 0;
-}
-
 void _KivDirectory::Close() {
     if (_handle != nullptr) ::closedir(AsDir(_handle));
     _handle = nullptr;
@@ -334,6 +326,154 @@ KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEnt
     return 0;
 }
 
+bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength) {
+    return iLength > 0 && iPath[iLength - 1] == '/';
+}
+
+double KivThreadCpuSeconds() {
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
 bool KivNamesIgnoreAsciiCase() {
     return false;
+}
+
+// The open folder's descriptor.
+struct KivHeldFolderState {
+    KivScopedFd fd;
+};
+
+namespace {
+
+// -1 for a closed folder: the calls given it then fail with EBADF.
+int FdOf(const std::unique_ptr<KivHeldFolderState>& iState) {
+    return iState ? iState->fd.Get() : -1;
+}
+
+// The identity of the open folder iFd; false (iFd closed) when it cannot
+// be told or is not iExpected.
+#if defined(__linux__)
+// Device and inode are the open file's own, known without asking the file
+// system again: a network or pass-through file system would make a round
+// trip of a plain status query.
+bool IdentityOfOpen(int iFd, KivEntryIdentity* oIdentity) {
+    struct statx status;
+    if (::statx(iFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &status) != 0) return false;
+    oIdentity->device = static_cast<unsigned long long>(makedev(status.stx_dev_major, status.stx_dev_minor));
+    oIdentity->inode = static_cast<unsigned long long>(status.stx_ino);
+    return true;
+}
+#else
+bool IdentityOfOpen(int iFd, KivEntryIdentity* oIdentity) {
+    struct stat status;
+    if (::fstat(iFd, &status) != 0) return false;
+    *oIdentity = IdentityOf(status);
+    return true;
+}
+#endif
+
+bool Identify(int iFd, const KivEntryIdentity* iExpected, KivEntryIdentity* oIdentity) {
+    if (iFd < 0) return false;
+    KivEntryIdentity identity;
+    const bool known = IdentityOfOpen(iFd, &identity);
+    const bool right = known && (iExpected == nullptr || *iExpected == identity);
+    if (right) {
+        *oIdentity = identity;
+        return true;
+    }
+    const int error = known ? ENOENT : errno;
+    ::close(iFd);
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
+KivHeldFolder::KivHeldFolder() = default;
+KivHeldFolder::KivHeldFolder(KivHeldFolder&&) noexcept = default;
+KivHeldFolder& KivHeldFolder::operator=(KivHeldFolder&&) noexcept = default;
+KivHeldFolder::~KivHeldFolder() = default;
+
+namespace {
+
+// The state holding iFd, which it closes when there is no room for one.
+KivHeldFolderState* Holding(int iFd) {
+    auto* state = new (std::nothrow) KivHeldFolderState;
+    if (state == nullptr) {
+        ::close(iFd);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    state->fd.Reset(iFd);
+    return state;
+}
+
+}  // namespace
+
+bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEntryIdentity* iExpected) {
+    Close();
+    if (!IsSystemPath(iPath, iLength)) {
+        errno = EINVAL;
+        return false;
+    }
+    const int fd = OpenDirectoryPath(iPath, iLength);
+    if (!Identify(fd, iExpected, &_identity)) return false;
+    _state.reset(Holding(fd));
+    return IsOpen();
+}
+
+bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
+                              const KivEntryIdentity& iListed, bool iExact) {
+    Close();
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (iLinks == KivLinks::NotFollowed ? O_NOFOLLOW : 0);
+    int fd;
+    do fd = ::openat(FdOf(iParent._state), iName, flags);
+    while (fd < 0 && errno == EINTR);
+    if (!Identify(fd, nullptr, &_identity)) return false;
+    if (!IsListed(_identity, iParent._identity, iListed, iExact)) {
+        ::close(fd);
+        errno = ENOENT;
+        return false;
+    }
+    _state.reset(Holding(fd));
+    return IsOpen();
+}
+
+bool KivHeldFolder::OpenParentOf(const KivHeldFolder& iChild, const KivEntryIdentity& iExpected) {
+    Close();
+    const int fd = OpenDirectoryAt(FdOf(iChild._state), "..");
+    if (!Identify(fd, &iExpected, &_identity)) return false;
+    _state.reset(Holding(fd));
+    return IsOpen();
+}
+
+// The listing is read once, through the folder's own descriptor.
+bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
+                         std::vector<KivEntryFailure>* oFailures) const {
+    KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
+    if (reader.Read(FdOf(_state))) return true;
+    const int error = errno;
+    reader.Clear();
+    errno = error;
+    return false;
+}
+
+bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iLinks,
+                             KivEntryStatus* oStatus) const {
+    if (!IsSystemPath(iName, iLength)) {
+        errno = EINVAL;
+        return false;
+    }
+    struct stat status;
+    if (::fstatat(FdOf(_state), iName, &status, iLinks == KivLinks::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0) !=
+        0)
+        return false;
+    *oStatus = EntryStatusOf(status);
+    return true;
+}
+
+void KivHeldFolder::Close() {
+    _state.reset();
 }

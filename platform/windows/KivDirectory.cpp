@@ -14,11 +14,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 // A name of the listing (MAX_PATH units at most, 3 bytes each in WTF-8)
 // always fits, so no name is ever left out for its length.
@@ -29,16 +34,10 @@ namespace {
 // Every sharing mode: opening to examine never stands in another program's way.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool EndsWithSeparator(const std::string& iPath) {
-    const char last = iPath.back();
-    // "C:" names the drive's current folder; "\\?\C:" needs its separator.
-    return last == '\\' || last == '/' || (last == ':' && iPath.size() == 2);
-}
-
 // The 8-bit path of iName in the directory iPath ("C:" stays drive-relative).
 std::string Joined(const char* iPath, std::size_t iLength, const char* iName, std::size_t iNameLength) {
     std::string path(iPath, iLength);
-    if (!EndsWithSeparator(path)) path.push_back('\\');
+    if (!KivJoinsWithoutSeparator(path.data(), path.size())) path.push_back('\\');
     return path.append(iName, iNameLength);
 }
 
@@ -99,6 +98,20 @@ KivEntryKind ListedKind(const WIN32_FIND_DATAW& iData) {
 
 bool IsDotOrDotDot(const wchar_t* iName) {
     return iName[0] == L'.' && (iName[1] == L'\0' || (iName[1] == L'.' && iName[2] == L'\0'));
+}
+
+// Room for the records of one read of an open folder.
+constexpr std::size_t kRecordBuffer = 64 * 1024;
+
+// A record of an open folder's listing as a search gives it: its name (at
+// most 255 units on every file system), attributes and reparse tag.
+WIN32_FIND_DATAW FindDataOf(const FILE_ID_BOTH_DIR_INFO& iRecord) {
+    WIN32_FIND_DATAW data{};
+    data.dwFileAttributes = iRecord.FileAttributes;
+    if ((iRecord.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) data.dwReserved0 = iRecord.EaSize;
+    const std::size_t units = std::min<std::size_t>(iRecord.FileNameLength / sizeof(WCHAR), MAX_PATH - 1);
+    std::copy(iRecord.FileName, iRecord.FileName + units, data.cFileName);
+    return data;
 }
 
 std::string NameOf(const WIN32_FIND_DATAW& iData) {
@@ -190,8 +203,9 @@ Listing* AsListing(void* iHandle) {
 // Fills a KivDirectoryEntries from a listing.
 class KivDirectoryEntriesReader {
 public:
-    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks)
-        : _entries(ioEntries), _links(iLinks) {}
+    KivDirectoryEntriesReader(KivDirectoryEntries& ioEntries, KivLinks iLinks,
+                              std::vector<KivEntryFailure>* oFailures = nullptr)
+        : _entries(ioEntries), _links(iLinks), _failures(oFailures) {}
 
     // False with the last error telling why.
     bool Read(const char* iPath, std::size_t iLength) {
@@ -201,12 +215,40 @@ public:
         return true;
     }
 
+    // Reads the folder open as iFolder, whose path is iPath: the listing is
+    // the open folder's own, whatever is renamed meanwhile.
+    bool ReadOpen(HANDLE iFolder, const char* iPath, std::size_t iLength) {
+        Clear();
+        if (!ReadRecords(iFolder)) return false;
+        FollowLinks(iPath, iLength);
+        return true;
+    }
+
     void Clear() {
         _entries._names.clear();
         _entries._entries.clear();
+        if (_failures != nullptr) _failures->clear();
     }
 
 private:
+    // One buffer of records per call, from the first record on.
+    bool ReadRecords(HANDLE iFolder) {
+        std::vector<char> buffer(kRecordBuffer);
+        FILE_INFO_BY_HANDLE_CLASS next = FileIdBothDirectoryRestartInfo;
+        while (
+            GetFileInformationByHandleEx(iFolder, next, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+            next = FileIdBothDirectoryInfo;
+            for (std::size_t offset = 0;;) {
+                const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + offset);
+                if (!Add(FindDataOf(*record), static_cast<unsigned long long>(record->FileId.QuadPart)))
+                    return false;
+                if (record->NextEntryOffset == 0) break;
+                offset += record->NextEntryOffset;
+            }
+        }
+        return GetLastError() == ERROR_NO_MORE_FILES;
+    }
+
     // The error of a failed listing outlives its closing.
     bool ReadListing(const char* iPath, std::size_t iLength) {
         DWORD error = ERROR_SUCCESS;
@@ -223,14 +265,14 @@ private:
 
     bool ReadNames(const KivScopedFind& iFind, WIN32_FIND_DATAW& ioEntry) {
         do {
-            if (!Add(ioEntry)) return false;
+            if (!Add(ioEntry, 0)) return false;
         } while (FindNextFileW(iFind.Get(), &ioEntry));
         return GetLastError() == ERROR_NO_MORE_FILES;
     }
 
     // "." and ".." are left out. False when the names no longer fit the
-    // offsets. The listing tells no file index: Inode is 0.
-    bool Add(const WIN32_FIND_DATAW& iEntry) {
+    // offsets. iInode is the file index the listing tells, 0 for none.
+    bool Add(const WIN32_FIND_DATAW& iEntry, unsigned long long iInode) {
         if (IsDotOrDotDot(iEntry.cFileName)) return true;
         const std::string name = NameOf(iEntry);
         if (_entries._names.size() + name.size() + 1 > UINT32_MAX) {
@@ -241,7 +283,7 @@ private:
         const KivEntryKind kind =
             link && _links == KivLinks::NotFollowed ? KivEntryOther : ListedKind(iEntry);
         _entries._entries.push_back({static_cast<std::uint32_t>(_entries._names.size()),
-                                     static_cast<std::uint32_t>(name.size()), kind, false, link, 0,
+                                     static_cast<std::uint32_t>(name.size()), kind, false, link, iInode,
                                      KivEntryIdentity{}});
         _entries._names.append(name.c_str(), name.size() + 1);
         return true;
@@ -249,8 +291,11 @@ private:
 
     // Links count as what they lead to: one open each; a dangling one, or
     // one leading to a device, is Other.
+    // A target that cannot be opened for another reason than its absence
+    // is recorded.
     void FollowLinks(const char* iPath, std::size_t iLength) {
-        for (KivDirectoryEntries::Entry& entry : _entries._entries) {
+        for (std::size_t i = 0; i < _entries._entries.size(); ++i) {
+            KivDirectoryEntries::Entry& entry = _entries._entries[i];
             if (entry.kind != KivEntryUnknown) continue;
             entry.kind = KivEntryOther;
             const std::string path =
@@ -258,17 +303,26 @@ private:
             std::wstring wide;
             KivScopedHandle handle;
             BY_HANDLE_FILE_INFORMATION info;
-            if (!KivWin32Path(path.c_str(), path.size(), &wide) || !OpenToExamine(wide, &handle) ||
-                !FileOnDisk(handle, &info))
+            if (!KivWin32Path(path.c_str(), path.size(), &wide)) continue;
+            if (!OpenToExamine(wide, &handle)) {
+                Record(i, GetLastError());
                 continue;
+            }
+            if (!FileOnDisk(handle, &info)) continue;
             entry.kind = KindOfAttributes(info.dwFileAttributes);
             entry.followed = true;
             entry.target = IdentityOf(info);
         }
     }
 
+    void Record(std::size_t iIndex, DWORD iError) {
+        if (_failures != nullptr && iError != ERROR_FILE_NOT_FOUND && iError != ERROR_PATH_NOT_FOUND)
+            _failures->push_back({iIndex, static_cast<int>(iError)});
+    }
+
     KivDirectoryEntries& _entries;
     const KivLinks _links;
+    std::vector<KivEntryFailure>* _failures;
 };
 
 // A directory's attributes tell its kind; anything else is opened, so that
@@ -296,21 +350,6 @@ KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLi
     if (reader.Read(iPath, iLength)) return 0;
     reader.Clear();
     return -1;
-}
-
-KivLibStatus KivStatusOfEntry(const char* iPath, std::size_t iLength, KivLinks iLinks,
-                              KivEntryStatus* oStatus) {
-    std::wstring path;
-    if (oStatus == nullptr || !Win32PathOf(iPath, iLength, &path)) return -1;
-    const DWORD flags =
-        FILE_FLAG_BACKUP_SEMANTICS | (iLinks == KivLinks::NotFollowed ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    const KivScopedHandle handle(
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!handle.IsOpen() || !GetFileInformationByHandle(handle.Get(), &info)) return -1;
-    oStatus->size = KivSizeOf(info);
-    UnixTimeOf(info.ftLastWriteTime, &oStatus->seconds, &oStatus->nanoseconds);
-    return 0;
 }
 
 void _KivDirectory::Close() {
@@ -366,6 +405,174 @@ KivLibStatus KivIdentifyDirectory(const char* iPath, std::size_t iLength, KivEnt
     return IdentifyDirectory(iPath, iLength, oIdentity) ? 0 : -1;
 }
 
+// Kernel and user time together, counted by the system's clock ticks.
+double KivThreadCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    const auto units = [](const FILETIME& iTime) {
+        return static_cast<double>((static_cast<unsigned long long>(iTime.dwHighDateTime) << 32) |
+                                   iTime.dwLowDateTime);
+    };
+    return (units(kernel) + units(user)) * 1e-7;
+}
+
+// "C:" names the drive's working folder; "\\?\C:" needs its separator.
+bool KivJoinsWithoutSeparator(const char* iPath, std::size_t iLength) {
+    if (iLength == 0) return false;
+    const char last = iPath[iLength - 1];
+    return last == '\\' || last == '/' || (last == ':' && iLength == 2);
+}
+
 bool KivNamesIgnoreAsciiCase() {
     return true;
+}
+
+// A held folder: its open handle, whose attributes are checked before the
+// folder is listed through it, and its path, which the links it lists and
+// its subfolders are opened by.
+struct KivHeldFolderState {
+    KivScopedHandle handle;
+    std::string path;
+};
+
+KivHeldFolder::KivHeldFolder() = default;
+KivHeldFolder::KivHeldFolder(KivHeldFolder&&) noexcept = default;
+KivHeldFolder& KivHeldFolder::operator=(KivHeldFolder&&) noexcept = default;
+KivHeldFolder::~KivHeldFolder() = default;
+
+namespace {
+
+// The tag of a reparse point, 0 when the system tells none (Wine's links).
+DWORD ReparseTagOf(HANDLE iHandle) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    return GetFileInformationByHandleEx(iHandle, FileAttributeTagInfo, &tag, sizeof tag) ? tag.ReparseTag : 0;
+}
+
+// Opens the folder iPath: a name-surrogate reparse point there (a link, a
+// junction) is refused unless iLinks follows links, and so is anything but
+// a folder, by the attributes of the handle opened. The last error tells why.
+bool OpenHeld(const std::string& iPath, KivLinks iLinks, KivHeldFolderState* oHeld,
+              KivEntryIdentity* oIdentity) {
+    std::wstring wide;
+    if (!Win32PathOf(iPath.c_str(), iPath.size(), &wide)) return false;
+    const bool followed = iLinks != KivLinks::NotFollowed;
+    oHeld->handle.Reset(CreateFileW(
+        wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!oHeld->handle.IsOpen()) {
+        // A missing folder is a path not found, as listing it would say.
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (!FileOnDisk(oHeld->handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
+    if (!followed && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        const DWORD tag = ReparseTagOf(oHeld->handle.Get());
+        if (tag == 0 || IsReparseTagNameSurrogate(tag)) {
+            SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+            return false;
+        }
+    }
+    oHeld->path = iPath;
+    *oIdentity = IdentityOf(info);
+    return true;
+}
+
+// The folder is held only once it is known to be the one expected.
+KivHeldFolderState* Hold(const std::string& iPath, KivLinks iLinks, const KivEntryIdentity* iExpected,
+                         KivEntryIdentity* oIdentity) {
+    std::unique_ptr<KivHeldFolderState> held(new (std::nothrow) KivHeldFolderState);
+    if (!held) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    KivEntryIdentity identity;
+    if (!OpenHeld(iPath, iLinks, held.get(), &identity)) return nullptr;
+    if (iExpected != nullptr && !(*iExpected == identity)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    *oIdentity = identity;
+    return held.release();
+}
+
+// A closed folder is refused as an invalid handle.
+bool IsHeld(const KivHeldFolder& iFolder) {
+    if (!iFolder.IsOpen()) SetLastError(ERROR_INVALID_HANDLE);
+    return iFolder.IsOpen();
+}
+
+}  // namespace
+
+bool KivHeldFolder::OpenPath(const char* iPath, std::size_t iLength, const KivEntryIdentity* iExpected) {
+    Close();
+    if (iPath == nullptr) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    _state.reset(Hold(std::string(iPath, iLength), KivLinks::Followed, iExpected, &_identity));
+    return IsOpen();
+}
+
+// Opened by its path: the check against the listing tells a folder put in
+// its place, or in the place of a folder above it, since the listing.
+bool KivHeldFolder::OpenEntry(const KivHeldFolder& iParent, const char* iName, KivLinks iLinks,
+                              const KivEntryIdentity& iListed, bool iExact) {
+    Close();
+    if (!IsHeld(iParent)) return false;
+    const std::string& parent = iParent._state->path;
+    const std::string path = Joined(parent.c_str(), parent.size(), iName, std::strlen(iName));
+    KivEntryIdentity identity;
+    std::unique_ptr<KivHeldFolderState> held(Hold(path, iLinks, nullptr, &identity));
+    if (!held) return false;
+    if (!IsListed(identity, iParent._identity, iListed, iExact)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    _state = std::move(held);
+    _identity = identity;
+    return true;
+}
+
+bool KivHeldFolder::OpenParentOf(const KivHeldFolder&, const KivEntryIdentity&) {
+    Close();
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+}
+
+bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
+                         std::vector<KivEntryFailure>* oFailures) const {
+    if (!IsHeld(*this)) return false;
+    const std::string& path = _state->path;
+    KivDirectoryEntriesReader reader(*oEntries, iLinks, oFailures);
+    if (reader.ReadOpen(_state->handle.Get(), path.c_str(), path.size())) return true;
+    const DWORD error = GetLastError();
+    reader.Clear();
+    SetLastError(error);
+    return false;
+}
+
+bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iLinks,
+                             KivEntryStatus* oStatus) const {
+    if (!IsHeld(*this)) return false;
+    const std::string& folder = _state->path;
+    const std::string entry = Joined(folder.c_str(), folder.size(), iName, iLength);
+    std::wstring path;
+    if (!Win32PathOf(entry.c_str(), entry.size(), &path)) return false;
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (iLinks == KivLinks::NotFollowed ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const KivScopedHandle handle(
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.IsOpen() || !GetFileInformationByHandle(handle.Get(), &info)) return false;
+    oStatus->size = KivSizeOf(info);
+    UnixTimeOf(info.ftLastWriteTime, &oStatus->seconds, &oStatus->nanoseconds);
+    return true;
+}
+
+void KivHeldFolder::Close() {
+    _state.reset();
 }

@@ -1,5 +1,6 @@
 #include "KivXalFile.h"
 
+#include "KivFileTestTools.h"
 #include "KivTestNames.h"
 #include "KivTestSupport.h"
 
@@ -40,6 +41,8 @@ using kivtest::Sep;
 using kivtest::Sorted;
 
 using kivtest::CoutCapture;
+using kivtest::MakeChain;
+using kivtest::OpenDescriptorCount;
 
 Names ToNames(const KivListValKivUnicodeString& iList) {
     Names names;
@@ -498,6 +501,24 @@ TEST_F(KivXalFileSearch, WindowsDriveRootsAreSearchedWithAbsolutePaths) {
 }
 #endif
 
+#if defined(_WIN32)
+// A drive alone names its working folder: the files found are in that
+// folder ("C:name"), never in the drive's root ("C:\\name").
+TEST_F(KivXalFileSearch, WindowsADriveAloneIsSearchedInItsWorkingFolder) {
+    File("only-here.txt");
+    Dir("sub");
+    File("sub/below.txt");
+    const kivtest::InWorkingDirectory working(Root());
+    ASSERT_TRUE(working.Entered());
+    const std::string drive = Root().substr(0, 2);
+    CoutCapture capture;
+    EXPECT_EQ(Sorted(ToNames(Search(drive, -1, AcceptAll))),
+              Sorted({drive + "only-here.txt", drive + "sub\\below.txt"}));
+    EXPECT_EQ(Streamed(drive), ToNames(Search(drive, -1, AcceptAll)));
+    EXPECT_EQ(capture.Text(), "");
+}
+#endif
+
 #if !defined(_WIN32)
 // A name read from a directory is a name: a backslash in it is an ordinary
 // character, for the filter as in the path found, and a directory so named
@@ -609,98 +630,6 @@ TEST_F(KivXalFileSearch, AnEmptyFilterRaisesAtTheFirstEntry) {
                  std::bad_function_call);
 }
 
-namespace {
-
-#if defined(_WIN32)
-// The \\?\ form of an absolute drive path, which has no length limit.
-std::wstring LongForm(const std::string& iPath) {
-    return L"\\\\?\\" + kivtest::Wide(iPath);
-}
-
-// A chain of iLevels directories named iName below iTop, with one file "f"
-// in each; made through the \\?\ form, so that the chain may be longer
-// than MAX_PATH.
-bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
-    std::string at = iTop;
-    for (int level = 0; level < iLevels; ++level) {
-        if (!kivtest::WriteFile("\\\\?\\" + at + "\\f", "x")) return false;
-        at += "\\" + iName;
-        if (!CreateDirectoryW(LongForm(at).c_str(), nullptr)) return false;
-    }
-    return true;
-}
-
-// Removes what MakeChain made, deepest first: the test support's removal
-// does not reach below MAX_PATH.
-void RemoveChain(const std::string& iTop, const std::string& iName, int iLevels) {
-    std::string deepest = iTop;
-    for (int level = 0; level < iLevels; ++level) deepest += "\\" + iName;
-    for (std::string at = deepest; at.size() > iTop.size(); at.resize(at.size() - iName.size() - 1)) {
-        RemoveDirectoryW(LongForm(at).c_str());
-        DeleteFileW(LongForm(at.substr(0, at.size() - iName.size()) + "f").c_str());
-    }
-}
-#else
-// A chain of iLevels directories named iName below iTop, with one file
-// "f" in each; made relative to the parent's descriptor, so that the chain
-// may go deeper than the longest path the system opens.
-bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
-    int at = ::open(iTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; at >= 0 && level < iLevels; ++level) {
-        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        const bool made = file >= 0 && ::close(file) == 0 && ::mkdirat(at, iName.c_str(), 0755) == 0;
-        const int next = made ? ::openat(at, iName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        ::close(at);
-        at = next;
-    }
-    if (at < 0) return false;
-    ::close(at);
-    return true;
-}
-
-// Runs iBody in a child process that is killed after iSeconds; the child's
-// exit status, -1 when it did not end by itself. For a body that could hang
-// or that changes the process's limits or mounts.
-int ChildStatus(const std::function<int()>& iBody, unsigned iSeconds) {
-    std::cout.flush();
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        ::alarm(iSeconds);
-        ::_exit(iBody());
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-bool InChild(const std::function<bool()>& iBody, unsigned iSeconds) {
-    return ChildStatus([&] { return iBody() ? 0 : 1; }, iSeconds) == 0;
-}
-
-bool LimitDescriptors(rlim_t iCount) {
-    const rlimit limit{iCount, iCount};
-    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-#endif
-
-// Open descriptors (handles on Windows) of the process.
-int OpenDescriptorCount() {
-#if defined(_WIN32)
-    DWORD count = 0;
-    return GetProcessHandleCount(GetCurrentProcess(), &count) ? static_cast<int>(count) : -1;
-#else
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir)) ++count;
-        ::closedir(dir);
-    }
-    return count;
-#endif
-}
-
-}  // namespace
-
 #if defined(_WIN32)
 // A tree whose paths are longer than MAX_PATH is searched whole, whether it
 // is given as a drive path or in the \\?\ form; found paths name the files
@@ -720,11 +649,11 @@ TEST_F(KivXalFileSearch, WindowsPathsOf400CharactersAreSearched) {
         for (const std::string& path : found) {
             longest = std::max(longest, path.size());
             const std::string opened = path.compare(0, 4, "\\\\?\\") == 0 ? path : "\\\\?\\" + path;
-            EXPECT_EQ(kivtest::ReadFile(opened), "x") << path;
+            EXPECT_EQ(kivtest::ReadFile(opened), "xyz") << path;
         }
         EXPECT_EQ(longest, deepest + given.size() - Root().size());
     }
-    RemoveChain(Root(), name, kLevels);
+    kivtest::RemoveChain(Root(), name, kLevels);
 }
 #else
 // The search holds no descriptor while it descends: a tree far deeper than
@@ -740,9 +669,9 @@ TEST_F(KivXalFileSearch, DeepTreesAreSearchedWhole) {
         const std::string top = _tmp / c.name;
         ASSERT_EQ(::mkdir(top.c_str(), 0755), 0);
         ASSERT_TRUE(MakeChain(top, c.name, c.levels));
-        const bool whole = InChild(
+        const bool whole = kivtest::SucceedsInChild(
             [&] {
-                if (!LimitDescriptors(64)) return false;
+                if (!kivtest::LimitDescriptors(64)) return false;
                 std::size_t longest = 0;
                 int count = 0;
                 KivXalFile::ForEachFileInDirectory(top.c_str(), AcceptAll, -1,
@@ -824,9 +753,9 @@ TEST_F(KivXalFileSearch, AnUnreadableDirectoryIsPassedOver) {
     ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tmp / "open").c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
-    const bool passedOver = InChild(
+    const bool passedOver = kivtest::SucceedsInChild(
         [&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            if (!kivtest::BecomeNobody()) return false;
             CoutCapture capture;
             const Names found = ToNames(Search(Root(), -1, AcceptAll));
             const std::string text = capture.Text();
@@ -877,7 +806,7 @@ TEST_F(KivXalFileSearch, AFileSystemMountedInsideItselfIsEnteredOnce) {
     Dir("x/y");
     File("x/h");
     constexpr int kCannotMount = 2;
-    const int status = ChildStatus(
+    const int status = kivtest::InChild(
         [&] {
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||

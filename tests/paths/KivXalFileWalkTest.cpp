@@ -1,5 +1,7 @@
 #include "KivXalFileWalk.h"
 
+#include "KivFileTestTools.h"
+#include "KivStderrCapture.h"
 #include "KivTestNames.h"
 #include "KivTestSupport.h"
 #include "KivXalFile.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -32,9 +35,15 @@
 namespace {
 
 using Walk = KivXalFileWalk;
+using kivtest::CoutCapture;
 using kivtest::Names;
 using kivtest::Sep;
 using kivtest::Sorted;
+#if !defined(_WIN32)
+using kivtest::MakeChain;
+using kivtest::OpenDescriptorCount;
+using kivtest::SucceedsInChild;
+#endif
 
 // What the walk handed of one entry.
 struct Seen {
@@ -80,8 +89,8 @@ struct Walking {
     }
 };
 
-Walking Walked(Walk iWalk, const std::string& iTop,
-               const std::function<Walk::Action(const Walk::Entry&)>& iDecide = nullptr) {
+Walking WalkOnce(Walk iWalk, const std::string& iTop,
+                 const std::function<Walk::Action(const Walk::Entry&)>& iDecide) {
     Walking run;
     iWalk.OnFailure([&run](const Walk::Failure& iFailure) {
         run.failed.push_back({iFailure.Path(), iFailure.Error(), iFailure.Text(), iFailure.Repeats()});
@@ -107,68 +116,22 @@ Names Find(const std::string& iDirectory, const std::string& iArguments = "") {
     return kivtest::FindLists("-L '" + iDirectory + "' -mindepth 1 " + iArguments);
 }
 
-// Runs iBody in a child process killed after iSeconds; true when it
-// returned true. For bodies that change the process's user or limits.
-bool InChild(const std::function<bool()>& iBody, unsigned iSeconds) {
-    std::cout.flush();
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        ::alarm(iSeconds);
-        ::_exit(iBody() ? 0 : 1);
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A chain of iLevels folders named iName below iTop, a file "f" in each,
-// made relative to the parent's descriptor so that it may go deeper than
-// the longest path the system opens.
-bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
-    int at = ::open(iTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; at >= 0 && level < iLevels; ++level) {
-        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        const bool made = file >= 0 && ::write(file, "xyz", 3) == 3 && ::close(file) == 0 &&
-                          ::mkdirat(at, iName.c_str(), 0755) == 0;
-        const int next = made ? ::openat(at, iName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        ::close(at);
-        at = next;
-    }
-    if (at < 0) return false;
-    ::close(at);
-    return true;
-}
-
-int OpenDescriptorCount() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir)) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
 #endif
 
-// What the process's C++ streams receive while the object lives.
-class StreamCapture {
-public:
-    StreamCapture() : _out(std::cout.rdbuf(_outText.rdbuf())), _err(std::cerr.rdbuf(_errText.rdbuf())) {}
-    StreamCapture(const StreamCapture&) = delete;
-    StreamCapture& operator=(const StreamCapture&) = delete;
-    ~StreamCapture() {
-        std::cout.rdbuf(_out);
-        std::cerr.rdbuf(_err);
-    }
-    std::string Text() const { return _outText.str() + _errText.str(); }
-
-private:
-    std::ostringstream _outText, _errText;
-    std::streambuf* _out;
-    std::streambuf* _err;
-};
-
-class KivXalFileWalkTest : public ::testing::Test {
+// Each test runs with the default threads and with four: what the walk
+// hands and reports is the same.
+class KivXalFileWalkTest : public ::testing::TestWithParam<int> {
 protected:
+    Walking Walked(Walk iWalk, const std::string& iTop,
+                   const std::function<Walk::Action(const Walk::Entry&)>& iDecide = nullptr) const {
+        iWalk.SetThreads(GetParam());
+        return WalkOnce(iWalk, iTop, iDecide);
+    }
+    Walk Threaded() const {
+        Walk walk;
+        walk.SetThreads(GetParam());
+        return walk;
+    }
     void Dir(const std::string& iName) { ASSERT_TRUE(kivtest::MakeDirectory(_tmp / iName)) << iName; }
     void File(const std::string& iName, const std::string& iContent = "x") {
         ASSERT_TRUE(kivtest::WriteFile(_tmp / iName, iContent)) << iName;
@@ -191,6 +154,8 @@ protected:
         Dir("d/e");
         File("d/e/c");
     }
+    void WalkUnreadableTops();
+    void WalkLoops();
     kivtest::TempDir _tmp;
 };
 
@@ -198,7 +163,7 @@ protected:
 
 // Level 0 holds the top folder's own entries; a limit of N hands levels 0
 // to N (find -mindepth 1 -maxdepth N+1) and enters no folder at level N.
-TEST_F(KivXalFileWalkTest, LevelsCountFromTheTopFoldersEntries) {
+TEST_P(KivXalFileWalkTest, LevelsCountFromTheTopFoldersEntries) {
     MakeThreeLevels();
     const std::map<std::string, int> levels = {{"a", 0}, {"d", 0}, {"d/b", 1}, {"d/e", 1}, {"d/e/c", 2}};
     for (int limit : {0, 1, 2, 3, -1}) {
@@ -228,7 +193,7 @@ TEST_F(KivXalFileWalkTest, LevelsCountFromTheTopFoldersEntries) {
 
 // A folder comes before its entries and its subtree right after it, each
 // folder's entries in the order the system lists them: find's order.
-TEST_F(KivXalFileWalkTest, EntriesComeDepthFirstInListingOrder) {
+TEST_P(KivXalFileWalkTest, EntriesComeDepthFirstInListingOrder) {
     for (const char* name : {"m", "b", "z", "q", "a"}) {
         Dir(name);
         for (const char* inner : {"3", "1", "2"}) File(std::string(name) + "/" + inner);
@@ -248,7 +213,7 @@ TEST_F(KivXalFileWalkTest, EntriesComeDepthFirstInListingOrder) {
 
 // The top folder's own text starts every path; a separator is added after
 // it unless it ends with one.
-TEST_F(KivXalFileWalkTest, PathsBeginWithTheTopFolderAsGiven) {
+TEST_P(KivXalFileWalkTest, PathsBeginWithTheTopFolderAsGiven) {
     Dir("d");
     File("d/x");
     for (const std::string& top : {Root() + Sep() + "d", Root() + Sep() + "d" + Sep(), Root() + "/d/"}) {
@@ -266,7 +231,7 @@ TEST_F(KivXalFileWalkTest, PathsBeginWithTheTopFolderAsGiven) {
 // Each kind with links followed and not: followed, a link is what it leads
 // to and a folder link is entered; not followed, a link is Other and never
 // entered. A dangling link is Other either way. Every link is told as one.
-TEST_F(KivXalFileWalkTest, KindsAndLinksFollowedOrNot) {
+TEST_P(KivXalFileWalkTest, KindsAndLinksFollowedOrNot) {
     File("file");
     Dir("folder");
     File("folder/inner");
@@ -317,7 +282,7 @@ TEST_F(KivXalFileWalkTest, KindsAndLinksFollowedOrNot) {
 }
 
 // Not followed, a link of the walk is what find -P lists.
-TEST_F(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
+TEST_P(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
     MakeThreeLevels();
     Link("d", "up");
     Link("a", "d/e/to-a");
@@ -332,7 +297,7 @@ TEST_F(KivXalFileWalkTest, NotFollowedTheWalkListsWhatFindPLists) {
 // Skip passes over a folder's subtree (the folder itself was handed); on
 // anything else it means Continue. Stop ends the walk at once: nothing more
 // is handed, and Run says so.
-TEST_F(KivXalFileWalkTest, SkipPrunesASubtreeAndStopEndsTheWalk) {
+TEST_P(KivXalFileWalkTest, SkipPrunesASubtreeAndStopEndsTheWalk) {
     MakeThreeLevels();
     Dir("k");
     File("k/inside");
@@ -359,7 +324,7 @@ TEST_F(KivXalFileWalkTest, SkipPrunesASubtreeAndStopEndsTheWalk) {
 
 // Files only and the pattern choose what is handed, never what is walked:
 // folders whose names do not match are still entered.
-TEST_F(KivXalFileWalkTest, FilesOnlyAndThePatternChooseWhatIsHandedNotWhatIsWalked) {
+TEST_P(KivXalFileWalkTest, FilesOnlyAndThePatternChooseWhatIsHandedNotWhatIsWalked) {
     File("a.tif");
     File("notes.txt");
     Dir("scans.tif");
@@ -387,7 +352,7 @@ TEST_F(KivXalFileWalkTest, FilesOnlyAndThePatternChooseWhatIsHandedNotWhatIsWalk
 // "*" takes any run of characters (none included), "?" exactly one, a
 // UTF-8 sequence counting as one character; ASCII letters match either case
 // on Windows only.
-TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
+TEST_P(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
     const Names names = {"a.tif",
                          ".tif",
                          "a.tiff",
@@ -436,7 +401,7 @@ TEST_F(KivXalFileWalkTest, ThePatternMatchesStarsAndQuestionMarks) {
 // middle of a character goes on from there a byte at a time, as matching by
 // every split does; a matcher that kept only its last star and moved it a
 // whole character at a time missed "\xBA" at the end here.
-TEST_F(KivXalFileWalkTest, AStarAfterALeadByteGoesOnInsideTheCharacter) {
+TEST_P(KivXalFileWalkTest, AStarAfterALeadByteGoesOnInsideTheCharacter) {
     const std::string name = "\xF1\xBA\x9A\xBA\xF1\xBA\xBA\xBA";
     File(name);
     Walk walk;
@@ -447,7 +412,7 @@ TEST_F(KivXalFileWalkTest, AStarAfterALeadByteGoesOnInsideTheCharacter) {
 // Stars are matched without going back over the name for each of them: a
 // pattern of many stars that fails late against a long name finishes (a
 // matcher that tried every split would take ages here).
-TEST_F(KivXalFileWalkTest, ManyStarsAgainstALongNameFinish) {
+TEST_P(KivXalFileWalkTest, ManyStarsAgainstALongNameFinish) {
     const std::string name(200, 'a');
     File(name);
     std::string failing, matching;
@@ -466,7 +431,7 @@ TEST_F(KivXalFileWalkTest, ManyStarsAgainstALongNameFinish) {
 
 // Size and modification time of what the entry names, asked once: the
 // answer stays the same when the file changes after the first question.
-TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
+TEST_P(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
     File("five", "12345");
 #if !defined(_WIN32)
     const timespec times[2] = {{1000000000, 0}, {1234567890, 500}};
@@ -520,9 +485,14 @@ TEST_F(KivXalFileWalkTest, SizeAndTimeAreAskedOnceWhenTheHostAsks) {
 
 // A top folder that cannot be read is a failure like any other, with the
 // system's reason; nothing is handed and nothing is written anywhere.
-TEST_F(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
+TEST_P(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
     File("file");
-    StreamCapture capture;
+    CoutCapture capture;
+    const std::string errors = kivtest::CaptureStandardError([&] { WalkUnreadableTops(); });
+    EXPECT_EQ(capture.Text() + errors, "");
+}
+
+void KivXalFileWalkTest::WalkUnreadableTops() {
     for (const std::string& top : {_tmp / "missing", _tmp / "file"}) {
         SCOPED_TRACE(top);
         const Walking run = Walked(Walk(), top);
@@ -547,13 +517,12 @@ TEST_F(KivXalFileWalkTest, ATopThatCannotBeReadIsAFailure) {
     ASSERT_EQ(refused.failed.size(), 1u);
     EXPECT_EQ(refused.failed[0].error, EINVAL);
 #endif
-    EXPECT_EQ(capture.Text(), "");
 }
 
 // A folder already open higher on the branch is handed but not entered
 // again; the failure names it and the folder it repeats, as its path was
 // handed (the top folder as given).
-TEST_F(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
+TEST_P(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
     Dir("d");
     File("d/f");
 #if defined(_WIN32)
@@ -562,7 +531,12 @@ TEST_F(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
     Link("..", "d/up");
 #endif
     Link("d", "side");
-    StreamCapture capture;
+    CoutCapture capture;
+    const std::string errors = kivtest::CaptureStandardError([&] { WalkLoops(); });
+    EXPECT_EQ(capture.Text() + errors, "");
+}
+
+void KivXalFileWalkTest::WalkLoops() {
     for (const std::string& top : {Root(), Root() + Sep()}) {
         SCOPED_TRACE(top);
         const std::string joined = top.back() == Sep()[0] ? top : top + Sep();
@@ -579,14 +553,13 @@ TEST_F(KivXalFileWalkTest, ALoopIsHandedOnceAndReported) {
         EXPECT_NE(std::find(run.failed.begin(), run.failed.end(), sideLoop), run.failed.end());
         EXPECT_EQ(run.seen.size(), 6u);  // d, d/f, d/up, side, side/f, side/up
     }
-    EXPECT_EQ(capture.Text(), "");
 }
 
 #if !defined(_WIN32)
 // A folder the walk may not read is reported with the system's reason and
 // the rest of the tree is walked; it is handed as a folder all the same.
 // Root may read everything: the walk runs as nobody in a child process.
-TEST_F(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
+TEST_P(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
     Dir("open");
     Dir("closed");
     File("open/a");
@@ -594,10 +567,10 @@ TEST_F(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
     ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tmp / "open").c_str(), 0755), 0);
     ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
-    const bool reported = InChild(
+    const bool reported = SucceedsInChild(
         [&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
-            StreamCapture capture;
+            if (!kivtest::BecomeNobody()) return false;
+            CoutCapture capture;
             const Walking run = Walked(Walk(), Root());
             const Failed expected{_tmp / "closed", EACCES, "Permission denied", ""};
             const bool right =
@@ -615,7 +588,7 @@ TEST_F(KivXalFileWalkTest, AnUnreadableFolderIsReportedWithItsReason) {
 // Names are handed byte for byte: a backslash is no separator, a line end
 // or bytes that are no UTF-8 are kept, and every byte but '/' and NUL comes
 // through; find lists the same paths.
-TEST_F(KivXalFileWalkTest, NamesAreHandedByteForByte) {
+TEST_P(KivXalFileWalkTest, NamesAreHandedByteForByte) {
     Dir("dir\\bs");
     File("dir\\bs/f");
     Dir("end\\");
@@ -645,7 +618,7 @@ TEST_F(KivXalFileWalkTest, NamesAreHandedByteForByte) {
 // descriptors the process may open is walked whole, one whose paths are
 // longer than the system opens at once included, and the deepest file's
 // size is still told.
-TEST_F(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
+TEST_P(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
     struct Case {
         const char* name;
         int levels;
@@ -655,10 +628,9 @@ TEST_F(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
         const std::string top = _tmp / c.name;
         ASSERT_EQ(::mkdir(top.c_str(), 0755), 0);
         ASSERT_TRUE(MakeChain(top, c.name, c.levels));
-        const bool whole = InChild(
+        const bool whole = SucceedsInChild(
             [&] {
-                const rlimit limit{64, 64};
-                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+                if (!kivtest::LimitDescriptors(64)) return false;
                 int files = 0, sized = 0, deepest = -1;
                 Walk walk;
                 walk.SetFilesOnly(true);
@@ -679,13 +651,39 @@ TEST_F(KivXalFileWalkTest, DeepTreesAreWalkedWhole) {
     }
 }
 
+// Reading ahead holds descriptors of its own, bounded too: a deep tree with
+// several folders at each level is walked whole on eight threads under a
+// limit of 64 descriptors, however many siblings wait to be walked.
+TEST_P(KivXalFileWalkTest, ReadingAheadKeepsDescriptorsBounded) {
+    std::string level;
+    for (int depth = 0; depth < 120; ++depth) {
+        for (int sibling = 0; sibling < 4; ++sibling) {
+            Dir(level + "s" + std::to_string(sibling));
+            File(level + "s" + std::to_string(sibling) + "/f");
+        }
+        level += "s0/";
+    }
+    const bool whole = SucceedsInChild(
+        [&] {
+            if (!kivtest::LimitDescriptors(64)) return false;
+            Walk walk;
+            walk.SetFilesOnly(true).SetThreads(8);
+            const Walking run = WalkOnce(walk, Root(), nullptr);
+            if (run.seen.size() != 480 || !run.failed.empty())
+                std::fprintf(stderr, "%zu files, %zu failures\n", run.seen.size(), run.failed.size());
+            return run.seen.size() == 480 && run.failed.empty();
+        },
+        60);
+    EXPECT_TRUE(whole);
+}
+
 // What the host's callables throw passes through the walk, which holds no
 // descriptor of its own afterwards.
-TEST_F(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
+TEST_P(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
     ASSERT_TRUE(MakeChain(Root(), "d", 5));
     Link("..", "d/d/up");
     const int before = OpenDescriptorCount();
-    Walk walk;
+    Walk walk = Threaded();
     EXPECT_THROW(walk.Run(Root().c_str(),
                           [](const Walk::Entry& iEntry) {
                               if (iEntry.Level() == 3) throw std::runtime_error("deep");
@@ -702,12 +700,12 @@ TEST_F(KivXalFileWalkTest, ExceptionsPassThroughAndLeakNoDescriptor) {
 
 // A walk keeps no state between runs or across threads: one const walk run
 // on several threads at once hands each the whole tree, in the same order.
-TEST_F(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
+TEST_P(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
     for (int i = 0; i < 10; ++i) {
         Dir("d" + std::to_string(i));
         for (int j = 0; j < 10; ++j) File("d" + std::to_string(i) + "/f" + std::to_string(j));
     }
-    Walk walk;
+    Walk walk = Threaded();
     walk.SetNamePattern("f*");
     const Walk& shared = walk;
     const Names expected = Walked(walk, Root()).Paths();
@@ -726,8 +724,241 @@ TEST_F(KivXalFileWalkTest, WalksOnSeveralThreadsAreIndependent) {
     for (const Names& result : found) EXPECT_EQ(result, expected);
 }
 
+// Whatever the threads, every callable runs on the calling thread, one at
+// a time, in the order of the walk on one thread; Skip and Stop hold there.
+TEST_P(KivXalFileWalkTest, CallablesRunOnTheCallingThreadInTheOneThreadOrder) {
+    for (int i = 0; i < 12; ++i) {
+        const std::string folder = "d" + std::to_string(i);
+        Dir(folder);
+        File(folder + "/f");
+        for (int j = 0; j < 4; ++j) {
+            Dir(folder + "/e" + std::to_string(j));
+            File(folder + "/e" + std::to_string(j) + "/g");
+        }
+    }
+    Link("d3", "d5/e1/up-link");
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto decide = [&](const Walk::Entry& iEntry) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        const std::string name = iEntry.Name();
+        if (name == "e2") return Walk::Skip;
+        return iEntry.Path() == Below("d9/e3/g") ? Walk::Stop : Walk::Continue;
+    };
+    Walk one;
+    one.SetThreads(1).SetFolderFilter([&](const Walk::Entry& iEntry) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        return std::string(iEntry.Name()) != "e0";
+    });
+    const Walking sequential = WalkOnce(one, Root(), decide);
+    ASSERT_FALSE(sequential.finished);
+    for (int threads : {GetParam(), 2, 8}) {
+        SCOPED_TRACE(threads);
+        Walk walk(one);
+        walk.SetThreads(threads);
+        const Walking run = WalkOnce(walk, Root(), decide);
+        EXPECT_EQ(run.Paths(), sequential.Paths());
+        EXPECT_EQ(run.failed, sequential.failed);
+        EXPECT_FALSE(run.finished);
+    }
+}
+
+// The folder filter hears every folder, whatever files only and the pattern
+// hide from the entry callable; a folder it refuses is neither handed nor
+// read (a refused folder that cannot be read is no failure).
+TEST_P(KivXalFileWalkTest, AFolderTheFilterRefusesIsNeitherHandedNorRead) {
+    File("a.tif");
+    Dir(".git");
+    File(".git/b.tif");
+    Dir("scans");
+    File("scans/c.tif");
+    Dir("scans/.cache");
+    File("scans/.cache/d.tif");
+    Names asked;
+    Walk walk;
+    walk.SetFilesOnly(true).SetNamePattern("*.tif").SetFolderFilter([&asked](const Walk::Entry& iEntry) {
+        asked.emplace_back(iEntry.Path(), iEntry.PathLength());
+        return iEntry.Name()[0] != '.';
+    });
+    const Walking run = Walked(walk, Root());
+    EXPECT_EQ(Sorted(run.Paths()), Sorted({Below("a.tif"), Below("scans/c.tif")}));
+    EXPECT_EQ(Sorted(asked), Sorted({Below(".git"), Below("scans"), Below("scans/.cache")}));
+    EXPECT_TRUE(run.failed.empty());
+    // Accepted folders are handed as before, refused ones are not.
+    walk.SetFilesOnly(false).SetNamePattern(nullptr);
+    EXPECT_NE(Walked(walk, Root()).Find(Below("scans")), nullptr);
+    EXPECT_EQ(Walked(walk, Root()).Find(Below(".git")), nullptr);
+#if !defined(_WIN32)
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / ".git").c_str(), 0), 0);
+    const bool unread = SucceedsInChild(
+        [&] {
+            if (!kivtest::BecomeNobody()) return false;
+            return Walked(walk, Root()).failed.empty();
+        },
+        30);
+    EXPECT_TRUE(unread);
+    ::chmod((_tmp / ".git").c_str(), 0755);
+#endif
+}
+
+// Extensions choose among files only, each given with its dot or without,
+// matched exactly or with ASCII letters of either case alike.
+TEST_P(KivXalFileWalkTest, ExtensionsChooseTheFilesHanded) {
+    for (const char* name : {"a.tif", "b.TIF", ".tif", "tif", "c.tiff", "d.jpg", "e.tar.gz"}) File(name);
+    Dir("f.txt");
+    struct Case {
+        Names extensions;
+        bool ignoreCase;
+        Names handed;
+    } cases[] = {
+        {{".tif"}, true, {".tif", "a.tif", "b.TIF", "f.txt"}},
+        {{"tif"}, false, {".tif", "a.tif", "f.txt"}},
+        {{".tif", ".JPG"}, true, {".tif", "a.tif", "b.TIF", "d.jpg", "f.txt"}},
+        {{".tar.gz"}, false, {"e.tar.gz", "f.txt"}},
+        {{}, false, {".tif", "a.tif", "b.TIF", "c.tiff", "d.jpg", "e.tar.gz", "f.txt", "tif"}},
+    };
+    for (const Case& c : cases) {
+        KivListValKivUnicodeString extensions;
+        std::string trace;
+        for (const std::string& extension : c.extensions) {
+            extensions.Append(KivUnicodeString(extension.c_str()));
+            trace += extension + " ";
+        }
+        SCOPED_TRACE(trace + (c.ignoreCase ? "ignoring case" : "exactly"));
+        Walk walk;
+        walk.SetExtensions(extensions, c.ignoreCase);
+        Names expected;
+        for (const std::string& name : c.handed) expected.push_back(Below(name));
+        EXPECT_EQ(Sorted(Walked(walk, Root()).Paths()), Sorted(expected));
+    }
+}
+
+#if !defined(_WIN32)
+// Without an answer the system's reason is told, 0 with one.
+TEST_P(KivXalFileWalkTest, SizeAndTimeTellTheReasonWithoutAnAnswer) {
+    File("five", "12345");
+    Link("missing", "dangling");
+    std::map<std::string, std::pair<bool, int>> told;
+    Walked(Walk(), Root(), [&](const Walk::Entry& iEntry) {
+        unsigned long long size = 0;
+        long long seconds = 0;
+        int sizeError = -1, timeError = -1;
+        const bool sized = iEntry.Size(&size, &sizeError);
+        const bool timed = iEntry.ModificationTime(&seconds, nullptr, &timeError);
+        EXPECT_EQ(sized, timed);
+        EXPECT_EQ(sizeError, timeError);
+        told[iEntry.Name()] = {sized, sizeError};
+        return Walk::Continue;
+    });
+    EXPECT_EQ(told["five"], std::make_pair(true, 0));
+    EXPECT_EQ(told["dangling"], std::make_pair(false, ENOENT));
+}
+
+#if defined(__linux__)
+// Walks the folder that KIVXAL_WALK_TOP names, writing a line for each
+// failure ("failure PATH ERROR") and each entry ("entry PATH"). On one
+// thread: strace counts the calls of each thread apart.
+TEST(KivXalFileWalkChild, WritesWhatTheWalkHands) {
+    const char* top = std::getenv("KIVXAL_WALK_TOP");
+    if (top == nullptr) GTEST_SKIP() << "runs only as a child process";
+    Walk walk;
+    walk.SetThreads(1).OnFailure([](const Walk::Failure& iFailure) {
+        std::printf("failure %s %d\n", iFailure.Path(), iFailure.Error());
+    });
+    walk.Run(top, [](const Walk::Entry& iEntry) {
+        std::printf("entry %s\n", iEntry.Path());
+        return Walk::Continue;
+    });
+}
+
+// The identity of a folder, asked of the system as it is opened, made to
+// fail with EIO in turn: for the top, then for its subfolder. Each time the
+// folder is a failure with that reason, nothing below it is handed, and no
+// entry is handed twice (a walk that went on without the top's identity
+// followed the link back to it once).
+TEST_P(KivXalFileWalkTest, AFolderWhoseIdentityCannotBeToldIsAFailure) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace to make a call fail";
+    Dir("d");
+    File("d/f");
+    Link("..", "d/up");
+    struct Case {
+        int failing;  // the status query made to fail
+        std::string folder;
+        Names handed;
+    } cases[] = {
+        {1, Root(), {}},
+        {2, Below("d"), {Below("d")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const kivtest::ChildResult child = kivtest::RunChild(
+            {"/usr/bin/env", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=statx", "-e",
+             "inject=statx:error=EIO:when=" + std::to_string(c.failing), kivtest::SelfPath(),
+             "--gtest_filter=KivXalFileWalkChild.WritesWhatTheWalkHands"},
+            {{"KIVXAL_WALK_TOP", Root()}});
+        if (child.out.find("[  PASSED  ]") == std::string::npos) GTEST_SKIP() << "strace cannot trace here";
+        Names handed, failures;
+        std::istringstream lines(child.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("entry ", 0) == 0) handed.push_back(line.substr(6));
+            if (line.rfind("failure ", 0) == 0) failures.push_back(line.substr(8));
+        }
+        EXPECT_EQ(failures, Names{c.folder + " " + std::to_string(EIO)});
+        EXPECT_EQ(handed, c.handed);
+    }
+}
+#endif
+
+// A link whose target cannot be examined for another reason than its
+// absence is handed as Other, then reported with the system's reason; a
+// dangling link is no failure.
+TEST_P(KivXalFileWalkTest, ALinkWhoseTargetCannotBeExaminedIsReported) {
+    Link("self", "self");
+    Link("missing", "dangling");
+    Dir("closed");
+    Dir("closed/d");
+    File("closed/d/f");
+    Link("closed/d", "into-closed");
+    const Walking run = Walked(Walk(), Root());
+    const Seen* self = run.Find(Below("self"));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->kind, Walk::Other);
+    EXPECT_TRUE(self->link);
+    ASSERT_EQ(run.failed.size(), 1u);
+    EXPECT_EQ(run.failed[0], (Failed{Below("self"), ELOOP, std::strerror(ELOOP), ""}));
+    // closed/ may not be searched: the link into it cannot be followed.
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((_tmp / "closed").c_str(), 0), 0);
+    const bool reported = SucceedsInChild(
+        [&] {
+            if (!kivtest::BecomeNobody()) return false;
+            const Walking closed = Walked(Walk(), Root());
+            const Failed denied{Below("into-closed"), EACCES, std::strerror(EACCES), ""};
+            const Failed unread{Below("closed"), EACCES, std::strerror(EACCES), ""};
+            return closed.failed.size() == 3 &&
+                   std::find(closed.failed.begin(), closed.failed.end(), denied) != closed.failed.end() &&
+                   std::find(closed.failed.begin(), closed.failed.end(), unread) != closed.failed.end();
+        },
+        30);
+    EXPECT_TRUE(reported);
+    ::chmod((_tmp / "closed").c_str(), 0755);
+}
+#endif
+
+// A folder whose listing takes several reads of the system is read whole,
+// each name once.
+TEST_P(KivXalFileWalkTest, AFolderOfManyEntriesIsReadWhole) {
+    Names expected;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = std::to_string(i) + std::string(120, 'n');
+        File(name);
+        expected.push_back(Below(name));
+    }
+    EXPECT_EQ(Sorted(Walked(Walk(), Root()).Paths()), Sorted(expected));
+}
+
 // Copies carry every option and are independent of their source.
-TEST_F(KivXalFileWalkTest, CopiesCarryTheOptions) {
+TEST_P(KivXalFileWalkTest, CopiesCarryTheOptions) {
     MakeThreeLevels();
     Walk original;
     original.SetMaxLevel(1).SetFilesOnly(true).SetNamePattern("?");
@@ -743,7 +974,7 @@ TEST_F(KivXalFileWalkTest, CopiesCarryTheOptions) {
 #if defined(_WIN32)
 // Windows' paths below the top folder take its separator; the top folder
 // stays as given, slashes included.
-TEST_F(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
+TEST_P(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
     MakeThreeLevels();
     std::string slashed = Root();
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
@@ -754,7 +985,7 @@ TEST_F(KivXalFileWalkTest, WindowsPathsTakeTheBackslashBelowTheTop) {
 
 // A link to a folder (a symbolic link or junction) is told as a link:
 // followed, it is a Folder and entered; not followed, Other and not entered.
-TEST_F(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
+TEST_P(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
     Dir("folder");
     File("folder/inner");
     if (!kivtest::MakeSymbolicLink(_tmp / "folder", _tmp / "to-folder"))
@@ -773,8 +1004,23 @@ TEST_F(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
     }
 }
 
+// A drive alone names its working folder: what the walk hands is in that
+// folder ("C:name"), never in the drive's root ("C:\\name").
+TEST_P(KivXalFileWalkTest, WindowsADriveAloneIsWalkedInItsWorkingFolder) {
+    File("only-here.txt");
+    Dir("sub");
+    File("sub/below.txt");
+    const kivtest::InWorkingDirectory working(Root());
+    ASSERT_TRUE(working.Entered());
+    const std::string drive = Root().substr(0, 2);
+    const Walking run = Walked(Walk(), drive);
+    EXPECT_EQ(Sorted(run.Paths()),
+              Sorted({drive + "only-here.txt", drive + "sub", drive + "sub\\below.txt"}));
+    EXPECT_TRUE(run.failed.empty());
+}
+
 // A missing top folder gives Windows' own code and message.
-TEST_F(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
+TEST_P(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
     const Walking run = Walked(Walk(), _tmp / "missing");
     ASSERT_EQ(run.failed.size(), 1u);
     EXPECT_TRUE(run.failed[0].error == ERROR_FILE_NOT_FOUND || run.failed[0].error == ERROR_PATH_NOT_FOUND)
@@ -783,3 +1029,5 @@ TEST_F(KivXalFileWalkTest, WindowsFailuresGiveTheWin32Code) {
     EXPECT_NE(run.failed[0].text.back(), '.');
 }
 #endif
+
+INSTANTIATE_TEST_SUITE_P(Threads, KivXalFileWalkTest, ::testing::Values(0, 4));

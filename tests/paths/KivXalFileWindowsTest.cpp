@@ -60,18 +60,12 @@ std::set<std::string> Listed(const std::string& iPath) {
     return names;
 }
 
-std::wstring WorkingDirectory() {
-    std::wstring directory(GetCurrentDirectoryW(0, nullptr), L'\0');
-    directory.resize(GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), &directory[0]));
-    return directory;
-}
-
 // A fresh folder that is the working directory while the test runs.
 class KivXalFileWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(_tmp.Path().empty());
-        _previous = WorkingDirectory();
+        _previous = kivtest::WorkingDirectory();
         ASSERT_TRUE(SetCurrentDirectoryW(Wide(_tmp.Path()).c_str()));
     }
     void TearDown() override { SetCurrentDirectoryW(_previous.c_str()); }

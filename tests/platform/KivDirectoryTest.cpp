@@ -1,6 +1,7 @@
 #include "KivFileSystem.h"
 #include "internal/KivEntryKindOfMode.h"
 
+#include "KivFileTestTools.h"
 #include "KivTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,11 @@
 namespace {
 
 using kivtest::MakeDirectory;
+using kivtest::OpenDescriptorCount;
 using kivtest::TempDir;
 using kivtest::WriteFile;
 
 #if defined(_WIN32)
-// Open handles of the process: a listing holds one.
-int OpenDescriptorCount() {
-    DWORD count = 0;
-    if (!GetProcessHandleCount(GetCurrentProcess(), &count)) return -1;
-    return static_cast<int>(count);
-}
-
 KivEntryIdentity IdentityOf(const std::wstring& iPath) {
     HANDLE file = CreateFileW(iPath.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -50,15 +45,6 @@ KivEntryIdentity IdentityOf(const std::string& iPath) {
     return IdentityOf(kivtest::Wide(iPath));
 }
 #else
-int OpenDescriptorCount() {
-    int count = 0;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (dir == nullptr) return -1;
-    while (::readdir(dir) != nullptr) ++count;
-    ::closedir(dir);
-    return count;
-}
-
 KivEntryIdentity IdentityOf(const std::string& iPath) {
     struct stat status;
     if (::stat(iPath.c_str(), &status) != 0) return KivEntryIdentity{};

@@ -1,18 +1,27 @@
-// What the file-system tests look at, on each system's own calls: the names
-// in a folder and what stands at a path.
+// What the file-system tests look at and make, on each system's own calls:
+// the names in a folder, what stands at a path, chains of folders deeper
+// than the system's path limit, the process's open descriptors, and bodies
+// run in a child process.
 #ifndef KivFileTestTools_h
 #define KivFileTestTools_h
 
 #include "KivTestSupport.h"
 
+#include <atomic>
+#include <cstdio>
+#include <iostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +82,41 @@ inline Entry EntryAt(const std::string& iPath) {
     return EntryAt(Wide(iPath));
 }
 
+// The \\?\ form of an absolute drive path, which has no length limit.
+inline std::wstring LongForm(const std::string& iPath) {
+    return L"\\\\?\\" + Wide(iPath);
+}
+
+// A chain of iLevels folders named iName below iTop, a file "f" holding
+// "xyz" in each; made through the \\?\ form, so that the chain may be
+// longer than MAX_PATH.
+inline bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
+    std::string at = iTop;
+    for (int level = 0; level < iLevels; ++level) {
+        if (!WriteFile("\\\\?\\" + at + "\\f", "xyz")) return false;
+        at += "\\" + iName;
+        if (!CreateDirectoryW(LongForm(at).c_str(), nullptr)) return false;
+    }
+    return true;
+}
+
+// Removes what MakeChain made, deepest first: the temporary folder's
+// removal does not reach below MAX_PATH.
+inline void RemoveChain(const std::string& iTop, const std::string& iName, int iLevels) {
+    std::string deepest = iTop;
+    for (int level = 0; level < iLevels; ++level) deepest += "\\" + iName;
+    for (std::string at = deepest; at.size() > iTop.size(); at.resize(at.size() - iName.size() - 1)) {
+        RemoveDirectoryW(LongForm(at).c_str());
+        DeleteFileW(LongForm(at.substr(0, at.size() - iName.size()) + "f").c_str());
+    }
+}
+
+// Open handles of the process.
+inline int OpenDescriptorCount() {
+    DWORD count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &count) ? static_cast<int>(count) : -1;
+}
+
 #else
 
 inline std::set<std::string> NamesIn(const std::string& iDirectory) {
@@ -97,11 +141,54 @@ inline Entry EntryAt(const std::string& iPath) {
     return {kind, static_cast<unsigned long long>(status.st_ino)};
 }
 
+// A chain of iLevels folders named iName below iTop, a file "f" holding
+// "xyz" in each, made relative to the parent's descriptor so that it may go
+// deeper than the longest path the system opens.
+inline bool MakeChain(const std::string& iTop, const std::string& iName, int iLevels) {
+    int at = ::open(iTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; at >= 0 && level < iLevels; ++level) {
+        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool made = file >= 0 && ::write(file, "xyz", 3) == 3 && ::close(file) == 0 &&
+                          ::mkdirat(at, iName.c_str(), 0755) == 0;
+        const int next = made ? ::openat(at, iName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(at);
+        at = next;
+    }
+    if (at < 0) return false;
+    ::close(at);
+    return true;
+}
+
+// Open descriptors of the process, -1 without /proc.
+inline int OpenDescriptorCount() {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) return -1;
+    int count = 0;
+    while (::readdir(dir) != nullptr) ++count;
+    ::closedir(dir);
+    return count;
+}
+
+// Root passes every permission test: in a child, the process becomes the
+// user nobody. False when it cannot.
+inline bool BecomeNobody() {
+    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
+// The process may open iCount descriptors at most.
+inline bool LimitDescriptors(rlim_t iCount) {
+    const rlimit limit{iCount, iCount};
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 // Runs iBody in a child process that the alarm kills after iSeconds: a call
 // that would hang fails the test instead. The child's exit code, -1 when it
-// did not exit by itself.
+// did not exit by itself. What the parent's standard output holds is written
+// first, so that the child does not write it again.
 template <class Body>
 int InChild(Body iBody, unsigned int iSeconds = 10) {
+    std::cout.flush();
+    std::fflush(stdout);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::alarm(iSeconds);
@@ -128,6 +215,48 @@ inline bool KillWhenWritingInto(pid_t iPid, const std::string& iDirectory) {
             }
         }
     }
+}
+
+#if defined(__linux__)
+// Exchanges two names (renameat2 with RENAME_EXCHANGE) again and again, on a
+// thread of its own, while it lives.
+class Renamer {
+public:
+    Renamer(std::string iFirst, std::string iSecond)
+        : _first(std::move(iFirst)), _second(std::move(iSecond)), _thread([this] { Run(); }) {}
+    Renamer(const Renamer&) = delete;
+    Renamer& operator=(const Renamer&) = delete;
+    ~Renamer() {
+        _stop = true;
+        _thread.join();
+    }
+    long Exchanges() const { return _exchanges; }
+    // The file system of iFirst and iSecond exchanges names (both are left
+    // as they were).
+    static bool CanExchange(const std::string& iFirst, const std::string& iSecond) {
+        return Exchange(iFirst, iSecond) && Exchange(iFirst, iSecond);
+    }
+
+private:
+    static bool Exchange(const std::string& iFirst, const std::string& iSecond) {
+        return ::renameat2(AT_FDCWD, iFirst.c_str(), AT_FDCWD, iSecond.c_str(), RENAME_EXCHANGE) == 0;
+    }
+    void Run() {
+        while (!_stop)
+            if (Exchange(_first, _second)) ++_exchanges;
+    }
+    const std::string _first, _second;
+    std::atomic<bool> _stop{false};
+    std::atomic<long> _exchanges{0};
+    std::thread _thread;
+};
+#endif
+
+// InChild for a body that tells its success as a bool: true when it
+// returned true.
+template <class Body>
+bool SucceedsInChild(Body iBody, unsigned int iSeconds = 10) {
+    return InChild([&iBody] { return iBody() ? 0 : 1; }, iSeconds) == 0;
 }
 
 #endif

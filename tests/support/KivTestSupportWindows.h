@@ -375,6 +375,28 @@ inline std::string SelfFolder() {
     return at == std::string::npos ? std::string(".") : self.substr(0, at);
 }
 
+// The process's working folder.
+inline std::wstring WorkingDirectory() {
+    std::wstring directory(GetCurrentDirectoryW(0, nullptr), L'\0');
+    directory.resize(GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), &directory[0]));
+    return directory;
+}
+
+// iDirectory is the working folder while the object lives.
+class InWorkingDirectory {
+public:
+    explicit InWorkingDirectory(const std::string& iDirectory)
+        : _previous(WorkingDirectory()), _entered(SetCurrentDirectoryW(Wide(iDirectory).c_str()) != FALSE) {}
+    InWorkingDirectory(const InWorkingDirectory&) = delete;
+    InWorkingDirectory& operator=(const InWorkingDirectory&) = delete;
+    ~InWorkingDirectory() { SetCurrentDirectoryW(_previous.c_str()); }
+    bool Entered() const { return _entered; }
+
+private:
+    std::wstring _previous;
+    bool _entered;
+};
+
 // Standard output written while the object lives. The library links a C++
 // runtime of its own, whose std::cout is not this program's: what both
 // write is caught at the C runtime's descriptor 1, which they share.
