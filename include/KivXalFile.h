@@ -115,11 +115,14 @@ public:
     /// Kind of the entry the whole path names, asked of the file system (Dir
     /// when absent and nameless, Nothing when absent otherwise).
     KivXalFileDesc Is() const;
-    /// Rewrites the directory to iSeparator, reduces doubled separators, and
-    /// moves the name into the directory when the path names a directory.
-    /// Returns the kind (Nothing, and no change, when iSeparator is no
-    /// directory separator).
+    /// Rewrites the directory to iSeparator, records iSeparator as the
+    /// path's separator (so the whole path holds no other one), reduces
+    /// doubled separators, and moves the name into the directory when the
+    /// path names a directory. Returns the kind (Nothing, and no change, when
+    /// iSeparator is no directory separator).
     ///   "C:\a/b\c.txt" to "/"  => Nothing (absent), Get(7) "C:/a/b/c.txt"
+    ///   "C:/data\x.tif" to "/" => Nothing, Get(7) "C:/data/x.tif"
+    ///   "a/x.tif" to "\"       => Nothing, Get(7) "a\x.tif"
     ///   "C:\a/b\c.txt" to "\"  => Nothing, Get(7) "C:\a\b\c.txt"
     ///   "/usr//share/" to "/"  => Dir, Get(Dir) "/usr/share", no name
     ///   "/tmp" to "/"          => Dir, Get(Dir) "/tmp", no name

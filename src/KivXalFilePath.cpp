@@ -221,9 +221,12 @@ KivXalFile::KivXalFileDesc KivXalFile::Normalize() {
     return Normalize(GetOSDirectorySeparator());
 }
 
+// The separator recorded becomes iSeparator as well, also where the
+// directory held no other one: Get joins the name with it.
 void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
     KivUnicodeString directory = _dir;
-    if (CorrectSeparators(directory, iSeparator)) _dirSep = iSeparator;
+    CorrectSeparators(directory, iSeparator);
+    _dirSep = iSeparator;
     const KivUnicodeString twice = iSeparator + iSeparator;
     const bool leadingPair = directory.GetLengthInChar() >= 2 && directory[0] == KivUnicodeChar(kWinDir) &&
                              directory[1] == KivUnicodeChar(kWinDir);

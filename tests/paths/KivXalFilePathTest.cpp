@@ -324,6 +324,29 @@ TEST_F(KivXalFileNormalize, ReducesSeparatorsWithoutTheFileSystem) {
     EXPECT_EQ(Part(refused, 2), "c");
 }
 
+// The separator recorded before the name follows the one asked for, also
+// when the directory held no other one: a path normalised to "/" holds no "\".
+TEST_F(KivXalFileNormalize, LeavesNoOtherSeparatorBeforeTheName) {
+    const struct {
+        const char* path;
+        const char* separator;
+        const char* whole;
+    } cases[] = {
+        // One of each: the backslash is recorded, yet the directory holds none.
+        {"C:/data\\x.tif", "/", "C:/data/x.tif"},
+        {"a/x.tif", "\\", "a\\x.tif"},
+        {"a\\b/c\\x.tif", "/", "a/b/c/x.tif"},
+        {"x.tif", "/", "x.tif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" to ") + c.separator);
+        KivXalFile file{KivUnicodeString(c.path)};
+        EXPECT_EQ(file.Normalize(c.separator), KivXalFile::Nothing);
+        EXPECT_EQ(Part(file, 7), c.whole);
+        EXPECT_EQ(Text(file.GetDirSeparator()), c.separator);
+    }
+}
+
 TEST_F(KivXalFileNormalize, IsAnswersFromTheFileSystem) {
     EXPECT_EQ(KivXalFile(KivUnicodeString(In("data/f.txt").c_str())).Is(), KivXalFile::File);
     // Mostly the OS separator: the other one is rewritten to it before asking.
