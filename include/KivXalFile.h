@@ -102,6 +102,13 @@ public:
     /// For "archive.": File => "archive", File | Ext => "archive.".
     /// For "/tmp": Dir => "/", 7 => "/tmp".
     const KivUnicodeString& Get(int iDesc) const;
+    /// What Get(iDesc) gives, as a string of the caller's that no later call
+    /// overwrites. Writes nothing of the object: Get's buffer keeps what it
+    /// held, and two threads may call it on one object at once.
+    ///   KivXalFile path("/data/in/report.txt");
+    ///   KivUnicodeString dir = path.GetText(KivXalFile::Dir);  // "/data/in"
+    ///   path.Get(KivXalFile::File);                         // dir is still "/data/in"
+    KivUnicodeString GetText(int iDesc) const;
     /// True when a selected component is not empty.
     bool Has(int iDesc) const;
     /// Copies the selected components of iOther; returns this object.
@@ -296,6 +303,8 @@ private:
     class KIVXAL_HIDDEN OpenFile;
 
     bool IsOnlyDirOrFullFileWithPath(int iDesc) const;
+    // The selected components joined into oPath, as Get and GetText give them.
+    void Compose(int iDesc, KivUnicodeString& oPath) const;
     // The separator Get joins with: _dirSep, else the one the directory uses.
     const KivUnicodeString& JoinSeparator() const;
     static const KivUnicodeString& UniqueOrOSSeparator(const KivUnicodeString& iPath);

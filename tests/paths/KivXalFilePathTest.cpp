@@ -134,6 +134,23 @@ TEST(KivXalFilePath, RecomposesEveryMask) {
     EXPECT_TRUE(nameless.Has(KivXalFile::File | KivXalFile::Ext));
 }
 
+// GetText gives what Get gives, and leaves Get's buffer as it was: a
+// reference kept from Get still holds its text.
+TEST(KivXalFilePath, GetTextCopiesWithoutTouchingGetsBuffer) {
+    for (const char* path : {"D:\\dir\\file.txt", "/data/in/archive.", "/tmp", ".bashrc", ""}) {
+        const KivXalFile file{KivUnicodeString(path)};
+        const KivUnicodeString& kept = file.Get(KivXalFile::Dir);
+        const std::string dir = Text(kept);
+        for (int mask = 0; mask < 8; ++mask) {
+            SCOPED_TRACE(path + std::string(", mask ") + std::to_string(mask));
+            const KivUnicodeString text = file.GetText(mask);
+            EXPECT_EQ(Text(kept), dir);
+            EXPECT_EQ(Text(text), Part(file, mask));
+            file.Get(KivXalFile::Dir);
+        }
+    }
+}
+
 TEST(KivXalFilePath, JoinsWithTheSeparatorTheDirectoryUses) {
     // Nothing recorded by the two-string constructor: the directory's own kind...
     EXPECT_EQ(Part(KivXalFile("D:\\dir", "file.txt"), 7), "D:\\dir\\file.txt");
