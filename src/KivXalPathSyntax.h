@@ -107,20 +107,30 @@ Root ReadRoot(std::basic_string_view<C> iText, bool iWindows) {
     return root;
 }
 
-// Where the last name of iText begins: after its last separator and after
-// its root ("a/b" 2, "/" 1, "C:x" 2, "\\srv\share" its length).
+// Where a path's last name begins (after its last separator and its root)
+// and where the folder before it ends (its separators dropped, the root's
+// kept): "a//b" 1 and 3, "/x" 1 and 1, "C:x" 2 and 2, "x" 0 and 0,
+// "\\srv\share\x" 11 and 12.
+struct LastName {
+    int folderEnd = 0;
+    int nameStart = 0;
+};
+
 template <class C>
-std::size_t LastNameStart(std::basic_string_view<C> iText, bool iWindows) {
-    const std::size_t rootEnd = ReadRoot(iText, iWindows).nameEnd;
+LastName FindLastName(std::basic_string_view<C> iText, bool iWindows) {
+    const Root root = ReadRoot(iText, iWindows);
+    const std::size_t lowest = root.nameEnd + (root.rooted && !root.share ? 1 : 0);
     std::size_t start = iText.size();
-    while (start > rootEnd && !IsSeparator(iText[start - 1], iWindows)) --start;
-    return start;
+    while (start > root.nameEnd && !IsSeparator(iText[start - 1], iWindows)) --start;
+    std::size_t end = start;
+    while (end > lowest && IsSeparator(iText[end - 1], iWindows)) --end;
+    return {static_cast<int>(end), static_cast<int>(start)};
 }
 
-// LastNameStart for a string, in the system's style.
-inline int LastNameStart(const KivUnicodeString& iPath) {
+// FindLastName of a string, in the system's style.
+inline LastName FindLastName(const KivUnicodeString& iPath) {
     return iPath.VisitChars(
-        [](auto iText) { return static_cast<int>(LastNameStart(iText, IsWindows(KivXalPathText::Native))); });
+        [](auto iText) { return FindLastName(iText, IsWindows(KivXalPathText::Native)); });
 }
 
 }  // namespace KivXalPathSyntax
