@@ -393,7 +393,7 @@ private:
 
     bool IsOnlyDirOrFullFileWithPath(int iDesc) const;
     // The selected components joined into oPath, as Get and GetText give them.
-    void Compose(int iDesc, KivUnicodeString& oPath) const;
+    KIVXAL_HIDDEN void Compose(int iDesc, KivUnicodeString& oPath) const;
     // The separator Get joins with: _dirSep, else the one the directory uses.
     const KivUnicodeString& JoinSeparator() const;
     static const KivUnicodeString& UniqueOrOSSeparator(const KivUnicodeString& iPath);
