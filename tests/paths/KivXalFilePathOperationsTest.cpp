@@ -126,13 +126,16 @@ TEST_F(KivXalFilePathOperations, CopyAndMoveTellWhatHappened) {
 // The system's refusals are Refused, its failures Failed, each with its
 // reason; nothing is left behind.
 TEST_F(KivXalFilePathOperations, TheSystemsRefusalsAndFailures) {
-    const std::string tooLong(300, 'x');
     const struct {
         const char* what;
         std::string to;
         Outcome::Kind kind;
     } cases[] = {
-        {"a name longer than the system takes", Path(tooLong), Outcome::Refused},
+#if defined(_WIN32)
+        {"a name holding a character Windows refuses", Path("a<b"), Outcome::Refused},
+#else
+        {"a name longer than the system takes", Path(std::string(300, 'x')), Outcome::Refused},
+#endif
         {"a path holding a NUL", Path("a") + std::string(1, '\0') + "b", Outcome::Refused},
         {"a folder that is missing", Path("gone") + KivXalFile::GetOSDirectorySeparator() + "out.tif",
          Outcome::Failed},

@@ -262,7 +262,8 @@ TEST_F(KivXalFileWindows, APathTooLongForTheSystemIsRefused) {
         EXPECT_EQ(file.Exist(KivXalFile::File), 0);
         EXPECT_EQ(file.Is(), KivXalFile::Nothing);
         EXPECT_EQ(file.Open("r"), 0);
-        EXPECT_EQ(file.Delete(7), 0);
+        // Not absent: the system refuses to examine it.
+        EXPECT_EQ(file.Delete(7), -1);
         EXPECT_EQ(_KivDeleteFile(path.c_str()), -1);
         KivXalFile victim = At(In("victim.txt"));
         EXPECT_EQ(victim.CopyTo(file, true), -1);
