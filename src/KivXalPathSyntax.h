@@ -12,14 +12,8 @@
 
 namespace KivXalPathSyntax {
 
-// Native read as the system of the build.
-inline bool IsWindows(KivXalPathText::Style iStyle) {
-#if defined(_WIN32)
-    return iStyle != KivXalPathText::Posix;
-#else
-    return iStyle == KivXalPathText::Windows;
-#endif
-}
+// The style is Windows, or Native on a system whose separator is "\".
+bool IsWindows(KivXalPathText::Style iStyle);
 
 template <class C>
 bool IsSeparator(C iChar, bool iWindows) {

@@ -3,6 +3,7 @@
 // for an ASCII string, code points otherwise).
 #include "KivXalPathText.h"
 
+#include "KivXalFile.h"
 #include "KivXalPathSyntax.h"
 
 #include <string>
@@ -143,6 +144,11 @@ std::basic_string<C> Normal(View<C> iPath, bool iWindows) {
 }
 
 }  // namespace
+
+bool KivXalPathSyntax::IsWindows(KivXalPathText::Style iStyle) {
+    if (iStyle == KivXalPathText::Native) return KivXalFile::GetOSDirectorySeparator()[0] == '\\';
+    return iStyle == KivXalPathText::Windows;
+}
 
 bool KivXalPathText::IsAbsolute(const KivUnicodeString& iPath, Style iStyle) {
     return iPath.VisitChars([&](auto iText) { return ReadRoot(iText, IsWindows(iStyle)).absolute; });

@@ -1,6 +1,7 @@
 #include "KivXalPathText.h"
 
 #include "KivTestText.h"
+#include "KivXalFile.h"
 
 #include <gtest/gtest.h>
 
@@ -180,11 +181,7 @@ TEST(KivXalPathText, KeepsNulCharacters) {
 }
 
 TEST(KivXalPathText, NativeIsTheSystemsStyle) {
-#if defined(_WIN32)
-    const Style native = kWindows;
-#else
-    const Style native = kPosix;
-#endif
+    const Style native = std::string(KivXalFile::GetOSDirectorySeparator()) == "\\" ? kWindows : kPosix;
     for (const char* path : {"C:\\a/../b", "\\\\srv\\share\\x", "/a/b", "a\\b"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Text(KivXalPathText::Lexical(path)), Lexical(path, native));
