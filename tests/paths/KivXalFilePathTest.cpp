@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <string>
 
 namespace {
@@ -149,6 +150,19 @@ TEST(KivXalFilePath, GetTextCopiesWithoutTouchingGetsBuffer) {
             file.Get(KivXalFile::Dir);
         }
     }
+}
+
+// GetText writes nothing of the object: threads may share a constant one.
+TEST(KivXalFilePath, GetTextOnOneObjectFromTwoThreads) {
+    const KivXalFile file{KivUnicodeString("/données/été/rapport.txt")};
+    const auto read = [&file] {
+        bool same = true;
+        for (int i = 0; i < 1000; ++i) same = same && Text(file.GetText(7)) == "/données/été/rapport.txt";
+        return same;
+    };
+    std::future<bool> other = std::async(std::launch::async, read);
+    EXPECT_TRUE(read());
+    EXPECT_TRUE(other.get());
 }
 
 TEST(KivXalFilePath, JoinsWithTheSeparatorTheDirectoryUses) {
