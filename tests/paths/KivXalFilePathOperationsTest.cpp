@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -175,6 +176,51 @@ TEST_F(KivXalFilePathOperations, DeleteTellsWhatHappened) {
         EXPECT_EQ(outcome.Error(), c.error.Here()) << Describe(outcome);
         EXPECT_EQ(Listed(_tmp.Path()), c.left);
     }
+}
+
+#if !defined(_WIN32)
+constexpr const char* kShutFolder = "KIVXAL_TEST_SHUT_FOLDER";
+
+// Runs as the user nobody (root passes every permission test), in a child
+// given the folder that holds in.tif and the folder shut, which it may not change.
+TEST(KivXalFilePathOperationsChild, ARightTheCallerLacksIsRefused) {
+    const char* folder = std::getenv(kShutFolder);
+    if (folder == nullptr) GTEST_SKIP() << "runs only as a child process";
+    const std::string in = std::string(folder) + "/in.tif";
+    const std::string shut = std::string(folder) + "/shut/";
+    const Outcome outcomes[] = {
+        KivXalFile::CopyPath(in.c_str(), (shut + "out.tif").c_str(), false),
+        KivXalFile::MovePath(in.c_str(), (shut + "out.tif").c_str(), false),
+        KivXalFile::DeletePath((shut + "kept.tif").c_str()),
+    };
+    for (const Outcome& outcome : outcomes) {
+        EXPECT_EQ(outcome.GetKind(), Outcome::Refused) << Describe(outcome);
+        EXPECT_EQ(outcome.Error(), EACCES);
+        EXPECT_STREQ(outcome.Text(), "Permission denied");
+    }
+}
+#endif
+
+TEST_F(KivXalFilePathOperations, ARightTheCallerLacksIsRefused) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX permission bits and the user nobody: none on Windows";
+#else
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("shut")));
+    ASSERT_TRUE(kivtest::WriteFile(Path("shut/kept.tif"), "kept"));
+    ASSERT_EQ(::chmod(_tmp.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(Path("shut").c_str(), 0555), 0);
+    ASSERT_EQ(::setenv(kShutFolder, _tmp.Path().c_str(), 1), 0);
+    kivtest::ChildSettings settings;
+    settings.asNobody = ::geteuid() == 0;
+    const kivtest::ChildResult child = kivtest::RunChildWith(
+        {kivtest::SelfPath(), "--gtest_filter=KivXalFilePathOperationsChild.ARightTheCallerLacksIsRefused"},
+        settings);
+    ::unsetenv(kShutFolder);
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
+    EXPECT_EQ(kivtest::ReadFile(Path("in.tif")), "new");
+    EXPECT_EQ(Listed(Path("shut")), std::set<std::string>{"kept.tif"});
+#endif
 }
 
 // A folder is no file to move, across file systems as on one (where a
