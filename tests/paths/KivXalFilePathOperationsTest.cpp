@@ -268,6 +268,30 @@ TEST_F(KivXalFilePathOperations, ANameWithABackslashIsReachedAsWritten) {
 #endif
 }
 
+// A name ending with a dot or a space is the name its folder lists, not
+// its neighbour without them (as Windows' classic calls would take it), and
+// a slash separates on every system.
+TEST_F(KivXalFilePathOperations, NamesEndingWithADotOrASpaceAreThemselves) {
+    ASSERT_TRUE(kivtest::WriteFile(Path("archive."), "dot"));
+    ASSERT_TRUE(kivtest::WriteFile(Path("archive"), "plain"));
+    const std::string folder = _tmp.Path() + "/";
+    const struct {
+        const char* what;
+        Outcome outcome;
+    } steps[] = {
+        {"copy", KivXalFile::CopyPath((folder + "archive.").c_str(), (folder + "copy ").c_str(), false)},
+        {"move", KivXalFile::MovePath((folder + "copy ").c_str(), (folder + "moved.").c_str(), false)},
+        {"delete", KivXalFile::DeletePath((folder + "archive.").c_str())},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.outcome.GetKind(), Outcome::Done) << Describe(step.outcome);
+    }
+    EXPECT_EQ(kivtest::ReadFile(Path("moved.")), "dot");
+    EXPECT_EQ(kivtest::ReadFile(Path("archive")), "plain");
+    EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"archive", "dir", "in.tif", "moved.", "old.tif"}));
+}
+
 // Where the file system ignores case (Windows) a move to the file's name in
 // other letter case renames it; where case counts it makes that name. A
 // copy there has nothing to do, the file being its own target.
