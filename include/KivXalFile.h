@@ -172,11 +172,11 @@ public:
     // --- File access -------------------------------------------------------
     // Open, Write, Close, Exist, Delete, CopyTo and MoveTo record on the
     // calling thread why they failed; GetLastSystemError tells it.
-    // When memory runs out, Open, Exist, Delete, CopyTo, MoveTo and
-    // IsExisting may let std::bad_alloc through (they build the path's text
-    // and names); the files are then as they were: nothing was opened,
-    // written, copied, moved or removed. Write, Close and the two reason
-    // calls let nothing through.
+    // When memory runs out, Open, Exist, Delete, CopyTo, MoveTo,
+    // IsExisting, CopyPath, MovePath and DeletePath may let std::bad_alloc
+    // through (they build the path's text and names); the files are then as
+    // they were: nothing was opened, written, copied, moved or removed.
+    // Write, Close and the two reason calls let nothing through.
 
     /// Opens the whole path with the C open mode iMode ("r", "w", "a", ...).
     /// 1 opened, 0 not. A file open before is let go (closed when no copy
@@ -256,22 +256,30 @@ public:
         ///   TargetExists  something is at the target and stays there: a
         ///                 file without iOverwrite, a directory in any case
         ///   SourceAbsent  the source, or a folder on its way, is missing
-        ///   NotAFile      the source, links followed, is a directory, a
-        ///                 device, a FIFO or a socket
+        ///                 (for CopyPath a dangling link too)
+        ///   NotAFile      the source is a directory, a device, a FIFO or a
+        ///                 socket (for CopyPath what a link leads to;
+        ///                 MovePath and DeletePath act on a link itself)
         ///   Refused       the request is not allowed as made: an empty
         ///                 path, one the system takes for none (holding a
-        ///                 NUL, too long), a right the caller lacks, a
-        ///                 read-only file system or file, a file in use
+        ///                 NUL, too long), a right the caller lacks (a
+        ///                 folder on the way to the source or the target
+        ///                 that may not be searched), a read-only file
+        ///                 system or file, a file in use
         ///   Failed        the system tried and failed: the target's folder
         ///                 is missing, the disk or a quota is full, I/O
+        ///                 (also when it fails to tell whether the source or
+        ///                 the target is there)
         enum Kind { Done, SameFile, TargetExists, SourceAbsent, NotAFile, Refused, Failed };
 
         /// iKind with the system's error iError and its text.
         Outcome(Kind iKind, int iError);
         Kind GetKind() const { return _kind; }
         /// The system's error (errno on POSIX, the Win32 code on Windows): 0
-        /// for Done and SameFile. Where the library decides, the error the
-        /// system gives for the same: TargetExists EEXIST
+        /// for Done and SameFile, except a move done whose old target could
+        /// not be removed afterwards: it stays beside the target as
+        /// ".kiv-<uuid>.tmp" and Error tells why. Where the library decides,
+        /// the error the system gives for the same: TargetExists EEXIST
         /// (ERROR_FILE_EXISTS), NotAFile EISDIR for a directory
         /// (ERROR_ACCESS_DENIED) and EINVAL for the others
         /// (ERROR_NOT_SUPPORTED), an empty path EINVAL
@@ -307,17 +315,19 @@ public:
     static Outcome CopyPath(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, bool iOverwrite);
     /// Moves the file iFrom to iTo as MoveTo moves it (across file systems
     /// the complete copy takes the target's name before the source goes), the
-    /// texts taken as CopyPath takes them. A directory is NotAFile on one file
-    /// system as across two (MoveTo renames one on one file system). Where the
-    /// file system ignores case, a target naming the file itself in other
-    /// letter case renames it.
+    /// texts taken as CopyPath takes them. On POSIX a link is moved itself,
+    /// dangling or not, whatever it leads to, as mv moves it. A directory is
+    /// NotAFile on one file system as across two (MoveTo renames one on one
+    /// file system). Where the file system ignores case, a target naming the
+    /// file itself in other letter case renames it.
     ///   ("in.tif", "/mnt/usb/in.tif", false)         => Done
     ///   ("in.tif", "kept/in.tif", false), one there  => TargetExists, EEXIST
     ///   ("dir", "/mnt/usb/dir", false)               => NotAFile, EISDIR
     ///   ("a.TIF", "A.tif", false) where case is ignored => Done, the file is A.tif
     static Outcome MovePath(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, bool iOverwrite);
-    /// Removes the file iPath as Delete removes it, the text taken as
-    /// CopyPath takes it.
+    /// Removes the file iPath as Delete removes it (on POSIX a link itself,
+    /// dangling or not, whatever it leads to), the text taken as CopyPath
+    /// takes it.
     ///   ("t/back\slash.tif")                          => Done (POSIX)
     ///   ("missing.tif")                               => SourceAbsent, ENOENT
     ///   ("dir")                                       => NotAFile, EISDIR

@@ -18,7 +18,7 @@ Check CheckPathTransfer(const KivUnicodeString& iFrom, const KivUnicodeString& i
                         KivAccessLinks iLinks, Placing* oPlacing) {
     if (iFrom.IsEmpty() || iTo.IsEmpty()) return Refusal(Outcome::Refused, KivRefusal::InvalidArgument);
     if (Check source = CheckSource(iFrom, iLinks)) return source;
-    if (Check file = CheckIsFile(iFrom)) return file;
+    if (Check file = CheckIsFile(iFrom, iLinks)) return file;
     if (iFrom == iTo) return Outcome(Outcome::SameFile, 0);
     return CheckTarget(iFrom, iTo, iOverwrite, oPlacing);
 }
@@ -48,6 +48,6 @@ KivXalFile::Outcome KivXalFile::MovePath(const KivUnicodeString& iFrom, const Ki
 KivXalFile::Outcome KivXalFile::DeletePath(const KivUnicodeString& iPath) {
     if (iPath.IsEmpty()) return Refusal(Outcome::Refused, KivRefusal::InvalidArgument);
     if (Check source = CheckSource(iPath, KivLinkItself)) return *source;
-    if (Check file = CheckIsFile(iPath)) return *file;
+    if (Check file = CheckIsFile(iPath, KivLinkItself)) return *file;
     return Remove(iPath);
 }

@@ -5,6 +5,7 @@
 #include "KivFileSystem.h"
 #include "KivXalFileRules.h"
 #include "KivXalPathSyntax.h"
+#include "internal/KivLinkItself.h"
 
 #include <cstring>
 
@@ -95,7 +96,8 @@ Check CheckSource(const KivUnicodeString& iFrom, KivAccessLinks iLinks) {
     return Outcome(Outcome::SourceAbsent, error);
 }
 
-Check CheckIsFile(const KivUnicodeString& iPath) {
+Check CheckIsFile(const KivUnicodeString& iPath, KivAccessLinks iLinks) {
+    if (iLinks == KivLinkItself && KivIsSymbolicLink(iPath) == 1) return std::nullopt;
     switch (KivEntryKindOfPath(iPath)) {
         case KivEntryDirectory:
             return Refusal(Outcome::NotAFile, KivRefusal::IsDirectory);

@@ -27,10 +27,11 @@ Outcome Refusal(Outcome::Kind iKind, KivRefusal iRefusal);
 // way, EIO, ENOMEM).
 Check CheckSource(const KivUnicodeString& iFrom, KivAccessLinks iLinks);
 
-// iPath, links followed, is a regular file (or cannot be examined, as a
-// dangling link): nothing to say. A directory, device, FIFO or socket is
-// NotAFile.
-Check CheckIsFile(const KivUnicodeString& iPath);
+// iPath is a regular file, or cannot be examined: nothing to say. A
+// directory, device, FIFO or socket is NotAFile, links followed; with
+// KivLinkItself a link is a file whatever it leads to (a move or removal
+// acts on the link, as mv and rm do).
+Check CheckIsFile(const KivUnicodeString& iPath, KivAccessLinks iLinks);
 
 // How the target of a copy or move that may go on is placed.
 enum class Placing {

@@ -182,16 +182,23 @@ TEST_F(KivXalFilePathOperations, DeleteTellsWhatHappened) {
 constexpr const char* kShutFolder = "KIVXAL_TEST_SHUT_FOLDER";
 
 // Runs as the user nobody (root passes every permission test), in a child
-// given the folder that holds in.tif and the folder shut, which it may not change.
+// given the folder that holds in.tif, the folder shut, which it may not
+// change, and the folder closed, which it may not search. A source the
+// system will not tell about is refused, not absent.
 TEST(KivXalFilePathOperationsChild, ARightTheCallerLacksIsRefused) {
     const char* folder = std::getenv(kShutFolder);
     if (folder == nullptr) GTEST_SKIP() << "runs only as a child process";
     const std::string in = std::string(folder) + "/in.tif";
     const std::string shut = std::string(folder) + "/shut/";
+    const std::string hidden = std::string(folder) + "/closed/kept.tif";
+    const std::string out = std::string(folder) + "/out.tif";
     const Outcome outcomes[] = {
         KivXalFile::CopyPath(in.c_str(), (shut + "out.tif").c_str(), false),
         KivXalFile::MovePath(in.c_str(), (shut + "out.tif").c_str(), false),
         KivXalFile::DeletePath((shut + "kept.tif").c_str()),
+        KivXalFile::CopyPath(hidden.c_str(), out.c_str(), false),
+        KivXalFile::MovePath(hidden.c_str(), out.c_str(), false),
+        KivXalFile::DeletePath(hidden.c_str()),
     };
     for (const Outcome& outcome : outcomes) {
         EXPECT_EQ(outcome.GetKind(), Outcome::Refused) << Describe(outcome);
@@ -207,8 +214,11 @@ TEST_F(KivXalFilePathOperations, ARightTheCallerLacksIsRefused) {
 #else
     ASSERT_TRUE(kivtest::MakeDirectory(Path("shut")));
     ASSERT_TRUE(kivtest::WriteFile(Path("shut/kept.tif"), "kept"));
+    ASSERT_TRUE(kivtest::MakeDirectory(Path("closed")));
+    ASSERT_TRUE(kivtest::WriteFile(Path("closed/kept.tif"), "kept"));
     ASSERT_EQ(::chmod(_tmp.Path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(Path("shut").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(Path("closed").c_str(), 0), 0);
     ASSERT_EQ(::setenv(kShutFolder, _tmp.Path().c_str(), 1), 0);
     kivtest::ChildSettings settings;
     settings.asNobody = ::geteuid() == 0;
@@ -216,10 +226,13 @@ TEST_F(KivXalFilePathOperations, ARightTheCallerLacksIsRefused) {
         {kivtest::SelfPath(), "--gtest_filter=KivXalFilePathOperationsChild.ARightTheCallerLacksIsRefused"},
         settings);
     ::unsetenv(kShutFolder);
+    ASSERT_EQ(::chmod(Path("closed").c_str(), 0755), 0);
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
     EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
     EXPECT_EQ(kivtest::ReadFile(Path("in.tif")), "new");
     EXPECT_EQ(Listed(Path("shut")), std::set<std::string>{"kept.tif"});
+    EXPECT_EQ(kivtest::ReadFile(Path("closed/kept.tif")), "kept");
+    EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"closed", "dir", "in.tif", "old.tif", "shut"}));
 #endif
 }
 
@@ -244,6 +257,46 @@ TEST_F(KivXalFilePathOperations, AFolderIsNotMovedAcrossFileSystemsEither) {
     EXPECT_EQ(moved.GetKind(), Outcome::Done) << Describe(moved);
     EXPECT_EQ(kivtest::ReadFile(there), "payload");
     EXPECT_EQ(KivXalFile::DeletePath(there.c_str()).GetKind(), Outcome::Done);
+#endif
+}
+
+// A move and a removal act on a link itself, as mv and rm do, whatever it
+// leads to (nothing, itself, a folder, a file); a copy reads what it leads to.
+TEST_F(KivXalFilePathOperations, AMoveAndADeletionActOnALinkItself) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "links of Windows are not made by these tests";
+#else
+    const struct {
+        const char* name;
+        const char* text;
+        Outcome::Kind copied;
+        int copyError;
+    } links[] = {
+        {"dangling", "gone", Outcome::SourceAbsent, ENOENT},
+        {"loop", "loop", Outcome::Failed, ELOOP},
+        {"to-dir", "dir", Outcome::NotAFile, EISDIR},
+        {"to-file", "in.tif", Outcome::Done, 0},
+    };
+    const std::set<std::string> before{"dir", "in.tif", "old.tif"};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const std::string path = Path(link.name);
+        ASSERT_TRUE(kivtest::MakeSymbolicLink(link.text, path));
+        const Outcome copied = KivXalFile::CopyPath(path.c_str(), Path("copy").c_str(), false);
+        EXPECT_EQ(copied.GetKind(), link.copied) << Describe(copied);
+        EXPECT_EQ(copied.Error(), link.copyError) << Describe(copied);
+        std::error_code error;
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(Path("copy"), error)), link.copied == Outcome::Done);
+        fs::remove(Path("copy"), error);
+
+        const Outcome moved = KivXalFile::MovePath(path.c_str(), Path("moved").c_str(), false);
+        EXPECT_EQ(moved.GetKind(), Outcome::Done) << Describe(moved);
+        EXPECT_EQ(fs::read_symlink(Path("moved"), error), fs::path(link.text));
+        const Outcome deleted = KivXalFile::DeletePath(Path("moved").c_str());
+        EXPECT_EQ(deleted.GetKind(), Outcome::Done) << Describe(deleted);
+        EXPECT_EQ(Listed(_tmp.Path()), before);
+    }
+    EXPECT_EQ(kivtest::ReadFile(Path("in.tif")), "new");
 #endif
 }
 
