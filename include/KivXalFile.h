@@ -23,6 +23,14 @@
 /// dot), and the file it names. A value owned by its caller; one object is not
 /// safe for use by two threads at once.
 ///
+/// Both "/" and "\" split a path object's text, on every system. On POSIX a
+/// name holding a backslash ("back\slash.tif", which a walk hands byte for
+/// byte) therefore cannot be reached through a path object: the object of
+/// "t/back\slash.tif" holds the name "slash.tif" in the folder "t/back", and
+/// Is, Normalize and the search rewrite that backslash as a separator. The
+/// operations on paths as written (CopyPath, MovePath, DeletePath) take such
+/// names as they are.
+///
 /// A path => directory, name, extension (recorded separator):
 ///   "/data/in/report.txt" => "/data/in", "report", "txt" ("/")
 ///   "C:\a/b\c.txt"        => "C:\a/b", "c", "txt" ("\")
@@ -102,6 +110,13 @@ public:
     /// For "archive.": File => "archive", File | Ext => "archive.".
     /// For "/tmp": Dir => "/", 7 => "/tmp".
     const KivUnicodeString& Get(int iDesc) const;
+    /// What Get(iDesc) gives, as a string of the caller's that no later call
+    /// overwrites. Writes nothing of the object: Get's buffer keeps what it
+    /// held, and two threads may call it on one object at once.
+    ///   KivXalFile path("/data/in/report.txt");
+    ///   KivUnicodeString dir = path.GetText(KivXalFile::Dir);  // "/data/in"
+    ///   path.Get(KivXalFile::File);                         // dir is still "/data/in"
+    KivUnicodeString GetText(int iDesc) const;
     /// True when a selected component is not empty.
     bool Has(int iDesc) const;
     /// Copies the selected components of iOther; returns this object.
@@ -115,11 +130,14 @@ public:
     /// Kind of the entry the whole path names, asked of the file system (Dir
     /// when absent and nameless, Nothing when absent otherwise).
     KivXalFileDesc Is() const;
-    /// Rewrites the directory to iSeparator, reduces doubled separators, and
-    /// moves the name into the directory when the path names a directory.
-    /// Returns the kind (Nothing, and no change, when iSeparator is no
-    /// directory separator).
+    /// Rewrites the directory to iSeparator, records iSeparator as the
+    /// path's separator (so the whole path holds no other one), reduces
+    /// doubled separators, and moves the name into the directory when the
+    /// path names a directory. Returns the kind (Nothing, and no change, when
+    /// iSeparator is no directory separator).
     ///   "C:\a/b\c.txt" to "/"  => Nothing (absent), Get(7) "C:/a/b/c.txt"
+    ///   "C:/data\x.tif" to "/" => Nothing, Get(7) "C:/data/x.tif"
+    ///   "a/x.tif" to "\"       => Nothing, Get(7) "a\x.tif"
     ///   "C:\a/b\c.txt" to "\"  => Nothing, Get(7) "C:\a\b\c.txt"
     ///   "/usr//share/" to "/"  => Dir, Get(Dir) "/usr/share", no name
     ///   "/tmp" to "/"          => Dir, Get(Dir) "/tmp", no name
@@ -154,11 +172,11 @@ public:
     // --- File access -------------------------------------------------------
     // Open, Write, Close, Exist, Delete, CopyTo and MoveTo record on the
     // calling thread why they failed; GetLastSystemError tells it.
-    // When memory runs out, Open, Exist, Delete, CopyTo, MoveTo and
-    // IsExisting may let std::bad_alloc through (they build the path's text
-    // and names); the files are then as they were: nothing was opened,
-    // written, copied, moved or removed. Write, Close and the two reason
-    // calls let nothing through.
+    // When memory runs out, Open, Exist, Delete, CopyTo, MoveTo,
+    // IsExisting, CopyPath, MovePath and DeletePath may let std::bad_alloc
+    // through (they build the path's text and names); the files are then as
+    // they were: nothing was opened, written, copied, moved or removed.
+    // Write, Close and the two reason calls let nothing through.
 
     /// Opens the whole path with the C open mode iMode ("r", "w", "a", ...).
     /// 1 opened, 0 not. A file open before is let go (closed when no copy
@@ -224,6 +242,97 @@ public:
     /// message in its language); "" after a success. Valid until the
     /// thread's next file operation.
     static const char* GetLastSystemErrorText();
+
+    // --- Operations on paths as written ----------------------------------
+    /// What CopyPath, MovePath or DeletePath did, and the system's reason
+    /// when it did not do it. A value: copy it, keep it, read it on any
+    /// thread.
+    class KIVXAL_EXPORT Outcome {
+    public:
+        /// What happened:
+        ///   Done          the file was copied, moved or deleted
+        ///   SameFile      the two paths name one file (the same text, a
+        ///                 link, a hard link, another spelling): nothing done
+        ///   TargetExists  something is at the target and stays there: a
+        ///                 file without iOverwrite, a directory in any case
+        ///   SourceAbsent  the source, or a folder on its way, is missing
+        ///                 (for CopyPath a dangling link too)
+        ///   NotAFile      the source is a directory, a device, a FIFO or a
+        ///                 socket (for CopyPath what a link leads to;
+        ///                 MovePath and DeletePath act on a link itself)
+        ///   Refused       the request is not allowed as made: an empty
+        ///                 path, one the system takes for none (holding a
+        ///                 NUL, too long), a right the caller lacks (a
+        ///                 folder on the way to the source or the target
+        ///                 that may not be searched), a read-only file
+        ///                 system or file, a file in use
+        ///   Failed        the system tried and failed: the target's folder
+        ///                 is missing, the disk or a quota is full, I/O
+        ///                 (also when it fails to tell whether the source or
+        ///                 the target is there)
+        enum Kind { Done, SameFile, TargetExists, SourceAbsent, NotAFile, Refused, Failed };
+
+        /// iKind with the system's error iError and its text.
+        Outcome(Kind iKind, int iError);
+        Kind GetKind() const { return _kind; }
+        /// The system's error (errno on POSIX, the Win32 code on Windows): 0
+        /// for Done and SameFile, except a move done whose old target could
+        /// not be removed afterwards: it stays beside the target as
+        /// ".kiv-<uuid>.tmp" and Error tells why. Where the library decides,
+        /// the error the system gives for the same: TargetExists EEXIST
+        /// (ERROR_FILE_EXISTS), NotAFile EISDIR for a directory
+        /// (ERROR_ACCESS_DENIED) and EINVAL for the others
+        /// (ERROR_NOT_SUPPORTED), an empty path EINVAL
+        /// (ERROR_INVALID_PARAMETER).
+        int Error() const { return _error; }
+        /// The system's text for Error(), UTF-8, without a final line end or
+        /// dot; "" for 0. Owned by the library, valid until the process ends.
+        const char* Text() const { return _text; }
+
+    private:
+        Kind _kind;
+        int _error;
+        const char* _text;
+    };
+
+    /// Copies the file iFrom to iTo as CopyTo copies it (an existing target
+    /// replaced only with iOverwrite, and only by a complete copy), the
+    /// texts going to the system as written: on POSIX a backslash is a
+    /// character of a name; on Windows both separators separate, and a name
+    /// ending with a dot or a space is the one its folder lists. The thread's
+    /// last error (GetLastSystemError) is left as it was. On POSIX:
+    ///   ("in.tif", "out.tif", false)                 => Done, 0, ""
+    ///   ("t/back\slash.tif", "u/b.tif", false)        => Done: the file back\slash.tif of t
+    ///   ("in.tif", "out.tif", false), out.tif there  => TargetExists, EEXIST, "File exists"
+    ///   ("in.tif", "dir", true), dir a directory     => TargetExists, EEXIST
+    ///   ("in.tif", "./in.tif", true)                 => SameFile, 0
+    ///   ("missing.tif", "out.tif", false)            => SourceAbsent, ENOENT
+    ///   ("dir", "out", false)                        => NotAFile, EISDIR
+    ///   ("", "out.tif", false)                       => Refused, EINVAL
+    ///   ("in.tif", "locked/out.tif", false), locked not writable => Refused, EACCES
+    ///   ("in.tif", "gone/out.tif", false)            => Failed, ENOENT
+    ///   ("in.tif", "full/out.tif", false), its disk full => Failed, ENOSPC
+    static Outcome CopyPath(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, bool iOverwrite);
+    /// Moves the file iFrom to iTo as MoveTo moves it (across file systems
+    /// the complete copy takes the target's name before the source goes), the
+    /// texts taken as CopyPath takes them. On POSIX a link is moved itself,
+    /// dangling or not, whatever it leads to, as mv moves it. A directory is
+    /// NotAFile on one file system as across two (MoveTo renames one on one
+    /// file system). Where the file system ignores case, a target naming the
+    /// file itself in other letter case renames it.
+    ///   ("in.tif", "/mnt/usb/in.tif", false)         => Done
+    ///   ("in.tif", "kept/in.tif", false), one there  => TargetExists, EEXIST
+    ///   ("dir", "/mnt/usb/dir", false)               => NotAFile, EISDIR
+    ///   ("a.TIF", "A.tif", false) where case is ignored => Done, the file is A.tif
+    static Outcome MovePath(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, bool iOverwrite);
+    /// Removes the file iPath as Delete removes it (on POSIX a link itself,
+    /// dangling or not, whatever it leads to), the text taken as CopyPath
+    /// takes it.
+    ///   ("t/back\slash.tif")                          => Done (POSIX)
+    ///   ("missing.tif")                               => SourceAbsent, ENOENT
+    ///   ("dir")                                       => NotAFile, EISDIR
+    ///   ("locked/a.tif"), locked not writable         => Refused, EACCES
+    static Outcome DeletePath(const KivUnicodeString& iPath);
 
     // --- Well-known directories (read once per process) ------------------
     /// The value of KivInstallPath at the first call (empty when unset). The
@@ -309,6 +418,8 @@ private:
     class KIVXAL_HIDDEN OpenFile;
 
     bool IsOnlyDirOrFullFileWithPath(int iDesc) const;
+    // The selected components joined into oPath, as Get and GetText give them.
+    KIVXAL_HIDDEN void Compose(int iDesc, KivUnicodeString& oPath) const;
     // The separator Get joins with: _dirSep, else the one the directory uses.
     const KivUnicodeString& JoinSeparator() const;
     static const KivUnicodeString& UniqueOrOSSeparator(const KivUnicodeString& iPath);

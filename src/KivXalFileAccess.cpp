@@ -5,11 +5,12 @@
 #include "KivFileSystem.h"
 #include "KivXalFileFailure.h"
 #include "KivXalFileRules.h"
+#include "KivXalFileTransfer.h"
 
-#include <cstring>
 #include <memory>
 
 using namespace KivXalFileRules;
+using namespace KivXalFileTransfer;
 using KivXalFileFailure::RecordRefusal;
 using KivXalFileFailure::RecordSuccess;
 using KivXalFileFailure::RecordSystemError;
@@ -71,113 +72,40 @@ struct AccessBit {
 };
 constexpr AccessBit kAccessBits[] = {{KivAccessRead, 2}, {KivAccessWrite, 4}, {KivAccessExecute, 8}};
 
-bool IsAllowed(const KivUnicodeString& iPath, KivAccessMode iMode, KivAccessLinks iLinks = KivFollowLinks) {
-    return _KivFileAccess(iPath, iMode, iLinks) >= 0;
+bool IsAllowed(const KivUnicodeString& iPath, KivAccessMode iMode) {
+    return _KivFileAccess(iPath, iMode, 0) >= 0;
 }
 
-// What the existence test the file operations start with answers: Unknown
-// when the system refuses to tell (EACCES on the way, EIO, ENOMEM).
-enum class Presence { Present, Absent, Unknown };
-
-// Presence of what the whole path names; with KivLinkItself a link is
-// present itself, dangling or not, as rm and mv see it.
-Presence PresenceOf(const KivXalFile& iFile, KivAccessLinks iLinks) {
-    if (IsAllowed(iFile.Get(kWholePath), KivAccessExists, iLinks)) return Presence::Present;
-    return KivIsMissingError(KivLastSystemError()) ? Presence::Absent : Presence::Unknown;
-}
-
-// The answer of an operation whose file is not there: 0 when it is absent,
-// -1 when the system refused to tell; the reason recorded either way.
-int NotThere(Presence iPresence) {
-    return Failed(iPresence == Presence::Absent ? 0 : -1);
-}
-
-// The folder of a path object as the file calls take it.
-KivUnicodeString FolderOf(const KivXalFile& iFile) {
-    return iFile.Has(KivXalFile::Dir) ? iFile.Get(KivXalFile::Dir) : DotText();
-}
-
-// iFolder can be read and lists no entry named exactly iName.
-bool LacksExactName(const KivUnicodeString& iFolder, const KivUnicodeString& iName) {
-    KivDirectoryEntries entries;
-    if (KivReadWholeDirectory(iFolder.ConvertToChar(), iFolder.GetLengthInBytes(), &entries) != 0)
-        return false;
-    const std::size_t length = iName.GetLengthInBytes();
-    for (std::size_t i = 0; i < entries.Size(); ++i) {
-        if (entries.NameLength(i) == length &&
-            std::memcmp(entries.Name(i), iName.ConvertToChar(), length) == 0)
-            return false;
+// The result of the path object's operations for an outcome, its reason
+// recorded: 1 done, 0 nothing to do (the same file, an absent source), -1
+// otherwise.
+int Reported(const KivXalFile::Outcome& iOutcome) {
+    KivXalFileFailure::Record(iOutcome.Error());
+    switch (iOutcome.GetKind()) {
+        case KivXalFile::Outcome::Done:
+            return 1;
+        case KivXalFile::Outcome::SameFile:
+        case KivXalFile::Outcome::SourceAbsent:
+            return 0;
+        default:
+            return -1;
     }
-    return true;
 }
 
-// The target, one file with the source, names the source's own entry under
-// a name in other letter case: the names differ in case only, both lie in
-// one folder, and that folder lists no entry of exactly the target's name
-// (the file system found the source's entry by ignoring case; where case
-// counts, such names are two links of one file). A folder that cannot be
-// read tells nothing: the two stay the same path.
-bool ChangesOnlyLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
-    // A copy: FolderOf(iTarget) below overwrites what Get returned.
-    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
-    const KivUnicodeString name = iTarget.Get(kNameAndExt);
-    if (iSource.Get(kNameAndExt).Compare(name) != 1) return false;
-    const KivUnicodeString folder = FolderOf(iTarget);
-    return KivIsSameFile(FolderOf(iSource), folder) == 1 && LacksExactName(folder, name);
-}
-
-// What CopyTo and MoveTo check before acting: kGoOn when they may act,
-// kLetterCase when the target is the source's own entry under its name in
-// other letter case (a move renames it, a copy has nothing to do).
-constexpr int kGoOn = 2;
-constexpr int kLetterCase = 3;
-
-// A source that is absent gives 0 with the system's reason; a refusal -1
-// with its own; the same path 0 with none. iLinks tells what a link as the
-// source is: a copy reads what it leads to, a move moves the link.
-int CheckTransfer(const KivXalFile& iSource, KivXalFile& ioTarget, bool iOverwrite, KivAccessLinks iLinks) {
-    const Presence source = PresenceOf(iSource, iLinks);
-    if (source != Presence::Present) return NotThere(source);
-    if (iSource.GetFDesc() != 0) return Refused(-1, KivRefusal::Busy);
-    if (!iSource.Has(kWholePath)) return Refused(-1, KivRefusal::InvalidArgument);
-    if (iSource.IsEqualTo(ioTarget)) return Done(0);
-    // One file under two names (a link, a hard link, another spelling) is the same path too.
-    if (KivIsSameFile(iSource.Get(kWholePath), ioTarget.Get(kWholePath)) == 1)
-        return ChangesOnlyLetterCase(iSource, ioTarget) ? kLetterCase : Done(0);
-    const Presence target = PresenceOf(ioTarget, KivFollowLinks);
-    if (target == Presence::Unknown) return Failed(-1);
-    if (target == Presence::Present) {
-        if (!iOverwrite) return Refused(-1, KivRefusal::AlreadyExists);
-        // The old target stays until a complete copy replaces it.
-        ioTarget.Close();
-    }
-    return kGoOn;
-}
-
-// A target that appears after the existence test is still not replaced
-// without overwrite.
-KivTargetMode TargetMode(bool iOverwrite) {
-    return iOverwrite ? KivReplaceTarget : KivKeepTarget;
-}
-
-// Renames the source's entry to the target's name, which differs in letter
-// case only, through a fresh name in the same folder: a direct rename may
-// keep the old name (Wine's reports success and changes nothing). The old
-// name comes back when the second step fails.
-int RenameLetterCase(const KivXalFile& iSource, const KivXalFile& iTarget) {
-    KivXalFile passage(iSource);
-    passage.Set(KivXalFile::File, KivUnicodeString(".kiv-") + KivXalFile::CreateNewUUID());
-    passage.Set(KivXalFile::Ext, KivUnicodeString("tmp"));
-    // Every path is made before the first rename: nothing is allocated between the two.
-    const KivUnicodeString& from = iSource.Get(kWholePath);
-    const KivUnicodeString through = passage.Get(kWholePath);
-    const KivUnicodeString& to = iTarget.Get(kWholePath);
-    if (_KivRenameFile(from, through, KivKeepTarget) < 0) return Failed(-1);
-    if (_KivRenameFile(through, to, KivKeepTarget) >= 0) return Done(1);
-    const int error = KivLastSystemError();
-    _KivRenameFile(through, from, KivKeepTarget);
-    KivXalFileFailure::Record(error);
-    return -1;
+// The checks of CopyTo and MoveTo before they act: the source is there, it
+// has no open file, it names a path, and the target is another one. A target
+// file that is replaced has its open file closed first. iLinks tells what a
+// link as the source is: a copy reads what it leads to, a move moves the
+// link.
+Check CheckTransfer(const KivXalFile& iSource, const KivUnicodeString& iFrom, KivXalFile& ioTarget,
+                    bool iOverwrite, KivAccessLinks iLinks, Placing* oPlacing) {
+    if (Check source = CheckSource(iFrom, iLinks)) return source;
+    if (iSource.GetFDesc() != 0) return Refusal(Outcome::Refused, KivRefusal::Busy);
+    if (!iSource.Has(kWholePath)) return Refusal(Outcome::Refused, KivRefusal::InvalidArgument);
+    if (iSource.IsEqualTo(ioTarget)) return Outcome(Outcome::SameFile, 0);
+    if (Check target = CheckTarget(iFrom, ioTarget.GetText(kWholePath), iOverwrite, oPlacing)) return target;
+    if (*oPlacing == Placing::Replacing) ioTarget.Close();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -236,27 +164,27 @@ int KivXalFile::Exist(int iDesc) const {
 int KivXalFile::Delete(int iDesc) {
     if ((iDesc & kDirAndName) != kDirAndName) return Refused(-1, KivRefusal::InvalidArgument);
     Close();
-    const Presence file = PresenceOf(*this, KivLinkItself);
-    if (file != Presence::Present) return NotThere(file);
-    return _KivDeleteFile(Get(iDesc)) < 0 ? Failed(-1) : Done(1);
+    if (const Check present = CheckSource(GetText(kWholePath), KivLinkItself)) return Reported(*present);
+    return Reported(Remove(GetText(iDesc)));
 }
 
+// A copy onto the source's own entry in other letter case has nothing to do.
 int KivXalFile::CopyTo(KivXalFile& ioTarget, bool iOverwrite) {
-    const int checked = CheckTransfer(*this, ioTarget, iOverwrite, KivFollowLinks);
-    if (checked == kLetterCase) return Done(0);
-    if (checked != kGoOn) return checked;
-    return KivFCopy(Get(kWholePath), ioTarget.Get(kWholePath), 1, TargetMode(iOverwrite)) == 0 ? Done(1)
-                                                                                               : Failed(-1);
+    const KivUnicodeString from = GetText(kWholePath);
+    Placing placing = Placing::Fresh;
+    if (const Check checked = CheckTransfer(*this, from, ioTarget, iOverwrite, KivFollowLinks, &placing))
+        return Reported(*checked);
+    if (placing == Placing::LetterCase) return Reported(Outcome(Outcome::SameFile, 0));
+    return Reported(Copy(from, ioTarget.GetText(kWholePath), iOverwrite));
 }
 
 int KivXalFile::MoveTo(KivXalFile& ioTarget, bool iOverwrite) {
-    const int checked = CheckTransfer(*this, ioTarget, iOverwrite, KivLinkItself);
-    if (checked == kLetterCase) return RenameLetterCase(*this, ioTarget);
-    if (checked != kGoOn) return checked;
-    const int moved = _KivRenameFile(Get(kWholePath), ioTarget.Get(kWholePath), TargetMode(iOverwrite));
-    if (moved < 0) return Failed(-1);
-    // Moved, but the old target stays under a hidden name: the reason tells why.
-    return moved == 1 ? Failed(1) : Done(1);
+    const KivUnicodeString from = GetText(kWholePath);
+    Placing placing = Placing::Fresh;
+    if (const Check checked = CheckTransfer(*this, from, ioTarget, iOverwrite, KivLinkItself, &placing))
+        return Reported(*checked);
+    const KivUnicodeString to = ioTarget.GetText(kWholePath);
+    return Reported(placing == Placing::LetterCase ? RenameLetterCase(from, to) : Move(from, to, iOverwrite));
 }
 
 KivXalFile::KivXalFileDesc KivXalFile::IsExisting(KivUnicodeString iPath) {

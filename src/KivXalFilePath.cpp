@@ -138,19 +138,30 @@ const KivUnicodeString& KivXalFile::JoinSeparator() const {
 
 // Built in _getResult itself, so that its storage serves the next call too.
 const KivUnicodeString& KivXalFile::Get(int iDesc) const {
+    Compose(iDesc, _getResult);
+    return _getResult;
+}
+
+// Get's buffer keeps what it holds.
+KivUnicodeString KivXalFile::GetText(int iDesc) const {
+    KivUnicodeString text;
+    Compose(iDesc, text);
+    return text;
+}
+
+void KivXalFile::Compose(int iDesc, KivUnicodeString& oPath) const {
     const bool dir = (iDesc & Dir) != 0;
     const bool file = (iDesc & File) != 0;
     const bool ext = (iDesc & Ext) != 0;
     const bool nameDot = file && ext && HasNameDot();
-    _getResult = dir ? _dir : _empty;
+    oPath = dir ? _dir : _empty;
     if (dir && file && (!_name.IsEmpty() || !_ext.IsEmpty() || nameDot)) {
         const KivUnicodeString& separator = JoinSeparator();
-        if (!EndsWithSeparator(_dir, separator)) _getResult.Append(separator);
+        if (!EndsWithSeparator(_dir, separator)) oPath.Append(separator);
     }
-    if (file) _getResult.Append(_name);
-    if ((file && ext && !_ext.IsEmpty()) || nameDot) _getResult.Append(DotText());
-    if (ext) _getResult.Append(_ext);
-    return _getResult;
+    if (file) oPath.Append(_name);
+    if ((file && ext && !_ext.IsEmpty()) || nameDot) oPath.Append(DotText());
+    if (ext) oPath.Append(_ext);
 }
 
 bool KivXalFile::Has(int iDesc) const {
@@ -221,9 +232,12 @@ KivXalFile::KivXalFileDesc KivXalFile::Normalize() {
     return Normalize(GetOSDirectorySeparator());
 }
 
+// The separator recorded becomes iSeparator as well, also where the
+// directory held no other one: Get joins the name with it.
 void KivXalFile::NormalizeDirectory(const KivUnicodeString& iSeparator) {
     KivUnicodeString directory = _dir;
-    if (CorrectSeparators(directory, iSeparator)) _dirSep = iSeparator;
+    CorrectSeparators(directory, iSeparator);
+    _dirSep = iSeparator;
     const KivUnicodeString twice = iSeparator + iSeparator;
     const bool leadingPair = directory.GetLengthInChar() >= 2 && directory[0] == KivUnicodeChar(kWinDir) &&
                              directory[1] == KivUnicodeChar(kWinDir);

@@ -15,7 +15,6 @@ namespace KivXalFileRules {
 // Component masks.
 constexpr int kWholePath = KivXalFile::Dir | KivXalFile::File | KivXalFile::Ext;
 constexpr int kDirAndName = KivXalFile::Dir | KivXalFile::File;
-constexpr int kNameAndExt = KivXalFile::File | KivXalFile::Ext;
 
 // A cached text whose 8-bit view is filled before any thread reads it.
 struct CachedText {

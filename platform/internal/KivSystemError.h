@@ -20,12 +20,22 @@ std::string KivSystemErrorText(int iError);
 // is missing.
 bool KivIsMissingError(int iError);
 
+// iError tells that something is already at a path and was not replaced.
+bool KivIsExistsError(int iError);
+
+// iError tells that the system refuses the request as made: a right the
+// caller lacks, a read-only file system or file, a file in use, or a path
+// it takes for none (invalid or too long).
+bool KivIsDenialError(int iError);
+
 // Failures that the library finds itself, before asking the system.
 enum class KivRefusal {
     InvalidArgument,  // a selection or path the operation cannot act on
     AlreadyExists,    // the target exists and may not be replaced
     Busy,             // the file is open
     NotOpen,          // no file is open
+    IsDirectory,      // a file operation named a directory
+    NotRegular,       // a file operation named a device, FIFO or socket
 };
 
 // The system's error for iRefusal, as the system would report the same.

@@ -7,6 +7,7 @@
 #include "KivPlacing.h"
 #include "KivScopedFd.h"
 #include "internal/KivJoinPath.h"
+#include "internal/KivLinkItself.h"
 #include "internal/KivOpenMode.h"
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
@@ -111,6 +112,13 @@ int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iLinks) {
         return Refuse(EINVAL);
     if (iLinks == KivFollowLinks) return ::access(path, iMode) == 0 ? 0 : -1;
     return ::faccessat(AT_FDCWD, path, iMode, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : -1;
+}
+
+int KivIsSymbolicLink(const KivUnicodeString& iPath) {
+    const char* path = KivSystemPath(iPath);
+    struct stat status;
+    if (path == nullptr || ::lstat(path, &status) != 0) return -1;
+    return S_ISLNK(status.st_mode) ? 1 : 0;
 }
 
 int _KivDeleteFile(const KivUnicodeString& iPath) {

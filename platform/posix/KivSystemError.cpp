@@ -38,14 +38,37 @@ bool KivIsMissingError(int iError) {
     return iError == ENOENT || iError == ENOTDIR;
 }
 
+bool KivIsExistsError(int iError) {
+    return iError == EEXIST;
+}
+
+bool KivIsDenialError(int iError) {
+    switch (iError) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY:
+        case EBUSY:
+        case EINVAL:
+        case ENAMETOOLONG:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int KivRefusalError(KivRefusal iRefusal) {
     switch (iRefusal) {
         case KivRefusal::AlreadyExists:
             return EEXIST;
+        case KivRefusal::IsDirectory:
+            return EISDIR;
         case KivRefusal::Busy:
             return EBUSY;
         case KivRefusal::NotOpen:
             return EBADF;
+        // As the copy says of a source it cannot read as a file.
+        case KivRefusal::NotRegular:
         case KivRefusal::InvalidArgument:
             break;
     }

@@ -7,6 +7,7 @@
 #include "KivPendingCopy.h"
 #include "KivScopedHandle.h"
 #include "internal/KivJoinPath.h"
+#include "internal/KivLinkItself.h"
 #include "internal/KivOpenMode.h"
 #include "internal/KivSystemPath.h"
 #include "internal/KivWriteAll.h"
@@ -222,6 +223,11 @@ int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
     if ((iMode & kAccessWrite) != 0 && !MayWrite(path, info)) return -1;
     if ((iMode & kAccessExecute) != 0 && !MayExecute(path, TextOf(iPath), info)) return -1;
     return 0;
+}
+
+// Links are followed here, as _KivFileAccess follows them.
+int KivIsSymbolicLink(const KivUnicodeString& iPath) {
+    return _KivFileAccess(iPath, KivAccessExists, KivFollowLinks) == 0 ? 0 : -1;
 }
 
 int _KivDeleteFile(const KivUnicodeString& iPath) {

@@ -31,10 +31,35 @@ bool KivIsMissingError(int iError) {
     return iError == ERROR_FILE_NOT_FOUND || iError == ERROR_PATH_NOT_FOUND;
 }
 
+bool KivIsExistsError(int iError) {
+    return iError == ERROR_FILE_EXISTS || iError == ERROR_ALREADY_EXISTS;
+}
+
+bool KivIsDenialError(int iError) {
+    switch (iError) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_PRIVILEGE_NOT_HELD:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_PARAMETER:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int KivRefusalError(KivRefusal iRefusal) {
     switch (iRefusal) {
         case KivRefusal::AlreadyExists:
             return ERROR_FILE_EXISTS;
+        case KivRefusal::IsDirectory:
+            return ERROR_ACCESS_DENIED;
+        case KivRefusal::NotRegular:
+            return ERROR_NOT_SUPPORTED;
         case KivRefusal::Busy:
             return ERROR_BUSY;
         case KivRefusal::NotOpen:

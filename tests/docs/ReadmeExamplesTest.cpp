@@ -12,6 +12,7 @@
 #include "KivXalIndexedName.h"
 #include "KivXalMainArgs.h"
 #include "KivXalOS.h"
+#include "KivXalPathText.h"
 #include "KivXalStringSplitter.h"
 #include "KivXalTableDump.h"
 #include "KivXalThreadSrv.h"
@@ -81,6 +82,20 @@ TEST(ReadmeExamples, FilePathsAndEditing) {
     EXPECT_FALSE(path.IsEqualTo(backup));
 }
 
+TEST(ReadmeExamples, PathText) {
+    //! [KivXalPathText]
+    KivUnicodeString joined = KivXalPathText::Join("/data", "a.tif", KivXalPathText::Posix);  // "/data/a.tif"
+    KivUnicodeString normal = KivXalPathText::Lexical("C:/x/./y/../z", KivXalPathText::Windows);  // "C:\x\z"
+    bool absolute = KivXalPathText::IsAbsolute("C:x", KivXalPathText::Windows);  // false (drive-relative)
+    KivUnicodeString up = KivXalPathText::Lexical("/../a//b/", KivXalPathText::Posix);  // "/a/b"
+    //! [KivXalPathText]
+
+    EXPECT_EQ(Text(joined), "/data/a.tif");
+    EXPECT_EQ(Text(normal), "C:\\x\\z");
+    EXPECT_FALSE(absolute);
+    EXPECT_EQ(Text(up), "/a/b");
+}
+
 TEST(ReadmeExamples, FileAccess) {
     kivtest::TempDir temp;
     const KivUnicodeString folder = temp.Path().c_str();
@@ -115,6 +130,39 @@ TEST(ReadmeExamples, FileAccess) {
     EXPECT_EQ(why, "No such file or directory");
 #endif
     EXPECT_FALSE(why.empty());
+}
+
+TEST(ReadmeExamples, PathOperations) {
+    kivtest::TempDir temp;
+    ASSERT_TRUE(kivtest::MakeDirectory(temp / "archive"));
+    ASSERT_TRUE(kivtest::WriteFile(temp / "archive/a.tif", "old"));
+#if defined(_WIN32)
+    const std::string name = "scans\\a.tif";
+#else
+    const std::string name = "scans\\back\\slash.tif";
+#endif
+    ASSERT_TRUE(kivtest::MakeDirectory(temp / "scans"));
+    ASSERT_TRUE(kivtest::WriteFile(temp / name, "new"));
+    const KivUnicodeString scan = (temp / name).c_str();
+    const KivUnicodeString archive = (temp / "archive").c_str();
+
+    //! [KivXalFile::Outcome]
+    // Paths as written, each answer a value: on POSIX a backslash is a byte of a
+    // name, as the walk hands it; no path object could hold "scans/back\slash.tif".
+    KivXalFile::Outcome moved = KivXalFile::MovePath(scan, KivXalPathText::Join(archive, "a.tif"), false);
+    std::string report;
+    if (moved.GetKind() == KivXalFile::Outcome::TargetExists)
+        report = "kept: one is there already";  // scan stays where it was
+    else if (moved.GetKind() != KivXalFile::Outcome::Done)
+        report = moved.Text();  // the system's reason, moved.Error() its number
+    KivXalFile::Outcome removed = KivXalFile::DeletePath(scan);  // Done; SourceAbsent once more
+    //! [KivXalFile::Outcome]
+
+    EXPECT_EQ(report, "kept: one is there already");
+    EXPECT_EQ(kivtest::ReadFile(temp / "archive/a.tif"), "old");
+    EXPECT_EQ(removed.GetKind(), KivXalFile::Outcome::Done);
+    EXPECT_EQ(KivXalFile::IsExisting(scan), KivXalFile::Nothing);
+    EXPECT_EQ(KivXalFile::DeletePath(scan).GetKind(), KivXalFile::Outcome::SourceAbsent);
 }
 
 TEST(ReadmeExamples, WellKnownDirectories) {

@@ -35,10 +35,19 @@ TEST(TracedOperationChild, Runs) {
     }
     const bool move = std::getenv("KIV_OPERATION_MOVE") != nullptr;
     const bool replace = std::getenv("KIV_OPERATION_REPLACE") != nullptr;
+    const bool asWritten = std::getenv("KIV_OPERATION_AS_WRITTEN") != nullptr;
     KivXalFile source{KivUnicodeString(from)}, target{KivUnicodeString(to)};
     (void)::access(kBegins, F_OK);
-    const int result = move ? source.MoveTo(target, replace) : source.CopyTo(target, replace);
-    const int error = KivXalFile::GetLastSystemError();
+    int result = 0, error = 0;
+    if (asWritten) {
+        const KivXalFile::Outcome outcome =
+            move ? KivXalFile::MovePath(from, to, replace) : KivXalFile::CopyPath(from, to, replace);
+        result = outcome.GetKind();
+        error = outcome.Error();
+    } else {
+        result = move ? source.MoveTo(target, replace) : source.CopyTo(target, replace);
+        error = KivXalFile::GetLastSystemError();
+    }
     (void)::access(kEnds, F_OK);
     std::printf("%s %d %d\n", kOutcome, result, error);
 }
@@ -68,6 +77,7 @@ Outcome RunTraced(const TracedOperation& iOperation, const std::vector<std::stri
     if (iOperation.move) set["KIV_OPERATION_MOVE"] = "1";
     if (iOperation.replace) set["KIV_OPERATION_REPLACE"] = "1";
     if (iOperation.asNobody) set["KIV_OPERATION_AS_NOBODY"] = "1";
+    if (iOperation.asWritten) set["KIV_OPERATION_AS_WRITTEN"] = "1";
     // LeakSanitizer refuses to run under ptrace.
     const char* asan = std::getenv("ASAN_OPTIONS");
     set["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";

@@ -1,4 +1,5 @@
-// A copy or move of the path object run in a child process under strace:
+// A copy or move, of the path object or of paths as written, run in a
+// child process under strace:
 // the system calls it makes, and runs of it again with one of them changed
 // (killed, or failed with an error).
 #ifndef KivTracedOperation_h
@@ -27,10 +28,12 @@ struct TracedOperation {
     bool replace = false;   // with overwrite
     bool asNobody = false;  // the child runs as the user nobody
     std::string from, to;
+    bool asWritten = false;  // MovePath or CopyPath, else the path object's
 };
 
-// What the child reported: the operation's result and the reason it
-// recorded; result -2 when the child said nothing (it was killed).
+// What the child reported: the operation's result (for MovePath and
+// CopyPath the Kind of their Outcome) and the reason it recorded or its
+// Outcome gave; result -2 when the child said nothing (it was killed).
 struct Outcome {
     int result = -2;
     int error = 0;

@@ -259,6 +259,37 @@ TEST_F(TracedFileOperation, AMoveAcrossFileSystemsIsOnTheDiskBeforeTheSourceGoes
     }
 }
 
+// A move across file systems whose kept old target cannot be removed once
+// the source is gone is done: MoveTo says 1 and MovePath Done, each with
+// the reason, and the old target stays beside the target under its hidden
+// name.
+TEST_F(TracedFileOperation, AMoveWhoseOldTargetStaysIsDoneWithTheReason) {
+    const Scenario scenario{"move across file systems over a file", true, true, true, false};
+    for (bool asWritten : {false, true}) {
+        SCOPED_TRACE(asWritten ? "MovePath" : "MoveTo");
+        Prepare(scenario);
+        kivtest::TracedOperation operation{true, true, false, From(), To(scenario)};
+        operation.asWritten = asWritten;
+        const std::vector<kivtest::Call> calls = kivtest::CallsOf(operation, _tmp.Path() + ".log");
+        const std::size_t sourceGone = Find(calls, 0, "unlink", "\"" + From() + "\"");
+        const std::size_t oldTargetGone = Find(calls, sourceGone, "unlink", "/.kiv-");
+        ASSERT_LT(oldTargetGone, calls.size()) << "the trace shows no removal of the kept old target";
+        Prepare(scenario);
+        const Contents source = ContentsOf(SourceFolder()), target = ContentsOf(TargetFolder(scenario));
+        const kivtest::Outcome outcome =
+            kivtest::RunTraced(operation, kivtest::ChangeOneCall(calls[oldTargetGone], "error=EIO"));
+        EXPECT_EQ(outcome.result, asWritten ? KivXalFile::Outcome::Done : 1);
+        EXPECT_EQ(outcome.error, EIO);
+        Contents targetAfter = ContentsOf(TargetFolder(scenario));
+        ASSERT_EQ(targetAfter.size(), 2u);
+        EXPECT_EQ(targetAfter["to"], source.at("from"));
+        targetAfter.erase("to");
+        EXPECT_TRUE(IsHiddenName(targetAfter.begin()->first)) << targetAfter.begin()->first;
+        EXPECT_EQ(targetAfter.begin()->second, target.at("to"));
+        EXPECT_EQ(ContentsOf(SourceFolder()), Contents());
+    }
+}
+
 // A user who does not own the old target may replace it but may not link
 // it (fs.protected_hardlinks): the old target is exchanged with the copy,
 // and put back when the source cannot be removed (its folder is shut to

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <string>
 
 namespace {
@@ -132,6 +133,36 @@ TEST(KivXalFilePath, RecomposesEveryMask) {
     }
     EXPECT_FALSE(nameless.Has(KivXalFile::File));
     EXPECT_TRUE(nameless.Has(KivXalFile::File | KivXalFile::Ext));
+}
+
+// GetText gives what Get gives, and leaves Get's buffer as it was: a
+// reference kept from Get still holds its text.
+TEST(KivXalFilePath, GetTextCopiesWithoutTouchingGetsBuffer) {
+    for (const char* path : {"D:\\dir\\file.txt", "/data/in/archive.", "/tmp", ".bashrc", ""}) {
+        const KivXalFile file{KivUnicodeString(path)};
+        const KivUnicodeString& kept = file.Get(KivXalFile::Dir);
+        const std::string dir = Text(kept);
+        for (int mask = 0; mask < 8; ++mask) {
+            SCOPED_TRACE(path + std::string(", mask ") + std::to_string(mask));
+            const KivUnicodeString text = file.GetText(mask);
+            EXPECT_EQ(Text(kept), dir);
+            EXPECT_EQ(Text(text), Part(file, mask));
+            file.Get(KivXalFile::Dir);
+        }
+    }
+}
+
+// GetText writes nothing of the object: threads may share a constant one.
+TEST(KivXalFilePath, GetTextOnOneObjectFromTwoThreads) {
+    const KivXalFile file{KivUnicodeString("/données/été/rapport.txt")};
+    const auto read = [&file] {
+        bool same = true;
+        for (int i = 0; i < 1000; ++i) same = same && Text(file.GetText(7)) == "/données/été/rapport.txt";
+        return same;
+    };
+    std::future<bool> other = std::async(std::launch::async, read);
+    EXPECT_TRUE(read());
+    EXPECT_TRUE(other.get());
 }
 
 TEST(KivXalFilePath, JoinsWithTheSeparatorTheDirectoryUses) {
@@ -322,6 +353,29 @@ TEST_F(KivXalFileNormalize, ReducesSeparatorsWithoutTheFileSystem) {
     EXPECT_EQ(refused.Normalize(";"), KivXalFile::Nothing);
     EXPECT_EQ(Part(refused, 1), "a\\\\b");
     EXPECT_EQ(Part(refused, 2), "c");
+}
+
+// The separator recorded before the name follows the one asked for, also
+// when the directory held no other one: a path normalised to "/" holds no "\".
+TEST_F(KivXalFileNormalize, LeavesNoOtherSeparatorBeforeTheName) {
+    const struct {
+        const char* path;
+        const char* separator;
+        const char* whole;
+    } cases[] = {
+        // One of each: the backslash is recorded, yet the directory holds none.
+        {"C:/data\\x.tif", "/", "C:/data/x.tif"},
+        {"a/x.tif", "\\", "a\\x.tif"},
+        {"a\\b/c\\x.tif", "/", "a/b/c/x.tif"},
+        {"x.tif", "/", "x.tif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" to ") + c.separator);
+        KivXalFile file{KivUnicodeString(c.path)};
+        EXPECT_EQ(file.Normalize(c.separator), KivXalFile::Nothing);
+        EXPECT_EQ(Part(file, 7), c.whole);
+        EXPECT_EQ(Text(file.GetDirSeparator()), c.separator);
+    }
 }
 
 TEST_F(KivXalFileNormalize, IsAnswersFromTheFileSystem) {

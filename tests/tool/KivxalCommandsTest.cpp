@@ -1,6 +1,8 @@
 // The commands path, devpath, os and size, run as a child.
 #include "ToolRun.h"
 
+#include "KivXalFile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,7 +67,9 @@ TEST(KivxalCommandsTest, PathWithANewlineIsShownEscaped) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2);
     EXPECT_NE(result.out.find("\na\\nb "), std::string::npos);
-    EXPECT_NE(result.out.find(" a\\nb/c.txt "), std::string::npos);
+    // Normalised to the system's separator, before the name too.
+    const std::string normalised = std::string(" a\\nb") + KivXalFile::GetOSDirectorySeparator() + "c.txt ";
+    EXPECT_NE(result.out.find(normalised), std::string::npos);
 }
 
 TEST(KivxalCommandsTest, OsTableMarksTheCurrentEntry) {
