@@ -123,7 +123,7 @@ private:
     bool AreArgs(aaInfo iInfo) const;
     void ClearResults();
 
-    struct ParseState;
+    struct KIVXAL_HIDDEN ParseState;
     bool ParseTokens(ParseState& ioState);
     bool ParseNameToken(const KivUnicodeString& iRest, ParseState& ioState);
     bool ParseGroup(const KivUnicodeString& iRest, ParseState& ioState);

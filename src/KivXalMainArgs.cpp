@@ -27,7 +27,7 @@ struct ValueAt {
 // values are gathered per argument and the values are made from them once,
 // in their final order, at the end, so a parse costs time linear in the
 // number of tokens.
-struct KivXalMainArgs::ParseState {
+struct KIVXAL_HIDDEN KivXalMainArgs::ParseState {
     explicit ParseState(KivXalMainArgs& ioArgs) : args(ioArgs) {}
 
     KivXalMainArgs& args;
