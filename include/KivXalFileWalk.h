@@ -215,7 +215,7 @@ public:
     bool Run(const KivUnicodeString& iTop, const EntryCallback& iOnEntry) const;
 
 private:
-    struct Options;
+    struct KIVXAL_HIDDEN Options;
     std::unique_ptr<Options> _options;
 };
 

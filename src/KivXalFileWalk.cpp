@@ -87,7 +87,7 @@ KivXalFileWalk::Kind KindOf(KivEntryKind iKind) {
 
 }  // namespace
 
-struct KivXalFileWalk::Options {
+struct KIVXAL_HIDDEN KivXalFileWalk::Options {
     class Walker;
     int maxLevel = -1;
     bool followLinks = true;
