@@ -373,7 +373,11 @@ TEST_F(FailedAllocation, LeavesTheFilesAsTheyWere) {
 }  // namespace
 
 // The allocations of this program, which FailedAllocation makes fail one at
-// a time on its thread.
+// a time on its thread. They pair malloc with free; GCC, inlining them into
+// the standard containers, takes that for new paired with free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t iSize) {
     if (tFailingAllocation > 0 && --tFailingAllocation == 0) throw std::bad_alloc();
     if (void* memory = std::malloc(iSize > 0 ? iSize : 1)) return memory;
