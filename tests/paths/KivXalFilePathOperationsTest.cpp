@@ -222,6 +222,10 @@ TEST_F(KivXalFilePathOperations, ARightTheCallerLacksIsRefused) {
     ASSERT_EQ(::setenv(kShutFolder, _tmp.Path().c_str(), 1), 0);
     kivtest::ChildSettings settings;
     settings.asNobody = ::geteuid() == 0;
+    if (settings.asNobody && !kivtest::NobodyCanRun({kivtest::SelfPath(), "--gtest_list_tests"})) {
+        ::chmod(Path("closed").c_str(), 0755);
+        GTEST_SKIP() << "the user nobody cannot run this program here";
+    }
     const kivtest::ChildResult child = kivtest::RunChildWith(
         {kivtest::SelfPath(), "--gtest_filter=KivXalFilePathOperationsChild.ARightTheCallerLacksIsRefused"},
         settings);

@@ -214,6 +214,16 @@ inline ChildResult RunChildWith(const std::vector<std::string>& iArgv, const Chi
     return result;
 }
 
+// The user nobody can run iArgv (a program that exits 0) in iFolder: false
+// where a folder above the build shuts it out (a clone below /root, mode
+// 0700), so that tests needing nobody skip instead of failing.
+inline bool NobodyCanRun(const std::vector<std::string>& iArgv, const std::string& iFolder = std::string()) {
+    ChildSettings nobody;
+    nobody.asNobody = true;
+    nobody.workingDirectory = iFolder;
+    return RunChildWith(iArgv, nobody).exitCode == 0;
+}
+
 // A folder at iPath; true when made.
 inline bool MakeDirectory(const std::string& iPath) {
     return ::mkdir(iPath.c_str(), 0755) == 0;

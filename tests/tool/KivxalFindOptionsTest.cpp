@@ -249,10 +249,7 @@ TEST(KivxalFindBytesTest, RowsEscapeBackslashes) {
 // program (a build below a folder of mode 0700, such as /root).
 bool AsNobody(kivtest::ChildSettings& oSettings, const std::string& iFolder) {
     oSettings.workingDirectory = iFolder;
-    if (::geteuid() != 0) return false;
-    kivtest::ChildSettings nobody = oSettings;
-    nobody.asNobody = true;
-    if (Kivxal({"--version"}, nobody).exitCode != 0) return false;
+    if (::geteuid() != 0 || !kivtest::NobodyCanRun({ToolPath(), "--version"}, iFolder)) return false;
     oSettings.asNobody = true;
     return true;
 }

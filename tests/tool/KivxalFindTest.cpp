@@ -357,10 +357,7 @@ TEST(KivxalFindRootTest, RootSpellingsAreSearchedWithAbsolutePaths) {
 
 #if !defined(_WIN32)
 bool NobodyCanRun(const std::string& iFolder) {
-    kivtest::ChildSettings nobody;
-    nobody.asNobody = true;
-    nobody.workingDirectory = iFolder;
-    return Kivxal({"--version"}, nobody).exitCode == 0;
+    return kivtest::NobodyCanRun({ToolPath(), "--version"}, iFolder);
 }
 #endif
 
