@@ -249,7 +249,8 @@ TEST(KivxalFindBytesTest, RowsEscapeBackslashes) {
 // program (a build below a folder of mode 0700, such as /root).
 bool AsNobody(kivtest::ChildSettings& oSettings, const std::string& iFolder) {
     oSettings.workingDirectory = iFolder;
-    if (::geteuid() != 0 || !kivtest::NobodyCanRun({ToolPath(), "--version"}, iFolder)) return false;
+    if (::geteuid() != 0 || !kivtest::NobodyCanRun({tooltest::ToolPath(), "--version"}, iFolder))
+        return false;
     oSettings.asNobody = true;
     return true;
 }

@@ -357,7 +357,7 @@ TEST(KivxalFindRootTest, RootSpellingsAreSearchedWithAbsolutePaths) {
 
 #if !defined(_WIN32)
 bool NobodyCanRun(const std::string& iFolder) {
-    return kivtest::NobodyCanRun({ToolPath(), "--version"}, iFolder);
+    return kivtest::NobodyCanRun({tooltest::ToolPath(), "--version"}, iFolder);
 }
 #endif
 
