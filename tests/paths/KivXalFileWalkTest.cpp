@@ -1018,10 +1018,11 @@ bool OwnStatus(const std::string& iPath, bool iOwn, unsigned long long* oSize, u
     BY_HANDLE_FILE_INFORMATION info;
     const bool told = GetFileInformationByHandle(file, &info) != 0;
     CloseHandle(file);
+    if (!told) return false;
     *oSize = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     *oWritten = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                 info.ftLastWriteTime.dwLowDateTime;
-    return told;
+    return true;
 }
 
 // A time in seconds and 100 ns units since 1970 as a file time: 100 ns
