@@ -126,6 +126,7 @@ bool MayExecute(const std::wstring& iPath, const std::string& iText, const BY_HA
     return KivHasExecutableExtension(iText) && CanOpen(iPath, FILE_EXECUTE, iLinks);
 }
 
+// KivFollowLinks => Follow, KivLinkItself => Itself; false for any other value.
 bool ReadLinks(int iLinks, KivLinkUse* oLinks) {
     *oLinks = iLinks == KivLinkItself ? KivLinkUse::Itself : KivLinkUse::Follow;
     return iLinks == KivFollowLinks || iLinks == KivLinkItself;
