@@ -22,7 +22,7 @@ Table& TheTable() {
 // A node of a set of its own, taken out to be put into the table.
 KivDescriptorRoom::KivDescriptorRoom() : _node(std::set<int>{0}.extract(0)) {}
 
-// The node's value is set first; a descriptor already kept keeps its node.
+// The room's node takes iFd and goes into the table: nothing is allocated.
 void KivKeepDescriptor(int iFd, KivDescriptorRoom& ioRoom) {
     ioRoom._node.value() = iFd;
     Table& table = TheTable();

@@ -734,6 +734,26 @@ TEST_F(CrossVolume, UnremovableSourceLeavesBothSides) {
     EXPECT_EQ(NamesIn(_other), std::set<std::string>{"to"});
 }
 
+// A target that the system refuses to examine is no free name: the move
+// fails at once with the system's reason, before anything is copied, and
+// both sides stay. Under Wine a loop of Unix links is such a target.
+TEST_F(CrossVolume, ATargetThatCannotBeExaminedStopsTheMove) {
+    const std::string from = _here / "from", to = Other("to");
+    ASSERT_TRUE(WriteFile(from, "new"));
+    ASSERT_TRUE(kivtest::MakeUnixLinkUnderWine("to", to));
+    for (KivTargetMode mode : {KivReplaceTarget, KivKeepTarget}) {
+        SCOPED_TRACE(mode == KivReplaceTarget ? "replace" : "keep");
+        SetLastError(0);
+        EXPECT_EQ(_KivRenameFile(from.c_str(), to.c_str(), mode), -1);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME));
+        EXPECT_EQ(ReadFile(from), "new");
+        // No copy is left beside it (Wine lists no loop).
+        EXPECT_TRUE(NamesIn(_other).empty());
+    }
+    // Windows' calls cannot remove the loop.
+    EXPECT_TRUE(kivtest::RunUnixUnderWine({"rm", kivtest::UnixPathUnderWine(to)}));
+}
+
 TEST_F(CrossVolume, KeepTargetAndDirectoriesAreRefusedBeforeAnythingMoves) {
     ASSERT_TRUE(WriteFile(_here / "file", "new"));
     ASSERT_TRUE(kivtest::MakeDirectory(_here / "folder"));
