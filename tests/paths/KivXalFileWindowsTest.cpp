@@ -320,6 +320,20 @@ bool SetAccessList(const std::string& iPath, bool iGrant) {
            SetFileSecurityW(Wide(iPath).c_str(), DACL_SECURITY_INFORMATION, &descriptor);
 }
 
+// The failures of the operations that begin by asking whether iPath
+// exists, when the system refuses to say: each fails with iError.
+void ExpectRefusedByEveryOperation(const std::string& iPath, DWORD iError, const std::string& iFolder) {
+    const std::set<std::string> before = Listed(iFolder);
+    KivXalFile copy = At(iFolder + "\\copy"), moved = At(iFolder + "\\moved");
+    EXPECT_EQ(At(iPath).CopyTo(copy, true), -1);
+    EXPECT_EQ(KivXalFile::GetLastSystemError(), static_cast<int>(iError));
+    EXPECT_EQ(At(iPath).MoveTo(moved, true), -1);
+    EXPECT_EQ(KivXalFile::GetLastSystemError(), static_cast<int>(iError));
+    EXPECT_EQ(At(iPath).Delete(7), -1);
+    EXPECT_EQ(KivXalFile::GetLastSystemError(), static_cast<int>(iError));
+    EXPECT_EQ(Listed(iFolder), before);
+}
+
 // A file that the system refuses to examine (neither it nor its folder
 // grants anything) is no absent file: Delete, CopyTo and MoveTo fail with
 // the system's reason, and nothing changes.
@@ -329,21 +343,20 @@ TEST_F(KivXalFileWindows, AnExistenceTestTheSystemRefusesIsAFailure) {
     ASSERT_TRUE(SetAccessList(In("closed\\file"), false) && SetAccessList(In("closed"), false));
     const bool refused = GetFileAttributesW(Wide(In("closed\\file")).c_str()) == INVALID_FILE_ATTRIBUTES &&
                          GetLastError() == ERROR_ACCESS_DENIED;
-    if (refused) {
-        KivXalFile copy = At(In("copy")), moved = At(In("moved"));
-        EXPECT_EQ(At(In("closed\\file")).CopyTo(copy, true), -1);
-        EXPECT_EQ(KivXalFile::GetLastSystemError(), ERROR_ACCESS_DENIED);
-        EXPECT_EQ(At(In("closed\\file")).MoveTo(moved, true), -1);
-        EXPECT_EQ(KivXalFile::GetLastSystemError(), ERROR_ACCESS_DENIED);
-        EXPECT_EQ(At(In("closed\\file")).Delete(7), -1);
-        EXPECT_EQ(KivXalFile::GetLastSystemError(), ERROR_ACCESS_DENIED);
-        EXPECT_EQ(Listed(_tmp.Path()), std::set<std::string>{"closed"});
-    }
+    if (refused) ExpectRefusedByEveryOperation(In("closed\\file"), ERROR_ACCESS_DENIED, _tmp.Path());
     ASSERT_TRUE(SetAccessList(In("closed"), true) && SetAccessList(In("closed\\file"), true));
     EXPECT_EQ(ReadFile(In("closed\\file")), "kept");
     if (!refused)
         GTEST_SKIP()
             << "the system examines the file all the same (Wine keeps access lists but does not apply them)";
+}
+
+// Under Wine a loop of Unix links cannot be examined either (Wine sees no
+// link there, only ERROR_CANT_RESOLVE_FILENAME): no absent file.
+TEST_F(KivXalFileWindows, ALoopOfUnixLinksIsNoAbsentFile) {
+    if (!kivtest::RunningUnderWine()) GTEST_SKIP() << "Unix links exist under Wine only";
+    ASSERT_TRUE(kivtest::MakeUnixLinkUnderWine("loop", In("loop")));
+    ExpectRefusedByEveryOperation(In("loop"), ERROR_CANT_RESOLVE_FILENAME, _tmp.Path());
 }
 
 // A path longer than the system takes, 32,767 units in its \\?\ form: the
