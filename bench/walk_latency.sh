@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# usage: walk_latency.sh BUILD [TREE] [MICROSECONDS]
+# usage: walk_latency.sh BUILD [TREE] [MICROSECONDS] [SECONDS]
 # The walk floor, the walk, `kivxal find` (-j 1, its default, -j 8), find -L
 # and fd (-j1, -j8) on storage that waits in every directory open, directory
 # read and status query: TREE (made with make_tree.py 500 40 4 unless it
 # exists) seen through delay_fs, which waits MICROSECONDS (default 500) in
-# each. Every row is first run once on a fresh mount, which counts its calls
-# to the file system and checks that it lists the files of find -L TREE;
-# then each is timed against the floor, and kivxal find -j 8 against fd -j8
-# (ROUNDS alternating rounds, default 5). Rows whose program is missing or
-# does not take -j are skipped with the reason, and so is the whole script
-# where FUSE cannot be used.
+# each and lets the kernel keep the attributes a lookup returned for SECONDS
+# (default 1). Every row is first run once on a fresh mount, which counts its
+# calls to the file system and checks that it lists the files of find -L
+# TREE; then each is timed against the floor, and kivxal find -j 8 against
+# fd -j8 (ROUNDS alternating rounds, default 5). Rows whose program is
+# missing or does not take -j are skipped with the reason, and so is the
+# whole script where FUSE cannot be used.
 set -eu
 BUILD=$1
 tree=${2:-/tmp/kivxal-latency-tree}
 delay=${3:-500}
+attributes=${4:-1}
 . "$(dirname "$0")/common.sh"
 rounds=${ROUNDS:-5}
 
@@ -44,7 +46,7 @@ trap 'unmount; rm -rf "$work"' EXIT
 # Mounts TREE at $mount through delay_fs, which writes its counts to
 # $work/counts when unmounted.
 mount_tree() {
-    "$ours/delay_fs" -d "$delay" -c "$work/counts" "$tree" "$mount" 2>"$work/fs.log" &
+    "$ours/delay_fs" -d "$delay" -a "$attributes" -c "$work/counts" "$tree" "$mount" 2>"$work/fs.log" &
     fs_pid=$!
     for _ in $(seq 100); do
         mountpoint -q "$mount" && return 0
@@ -79,7 +81,7 @@ if [ -n "$fd" ]; then
     row "fd -j8" "$fd -L -t f -u -j8 . $mount"
 fi
 
-echo "tree $tree through delay_fs, $delay microseconds a call"
+echo "tree $tree through delay_fs, $delay microseconds a call, attributes kept $attributes s"
 [ "$takes_j" -eq 1 ] || { skipped "kivxal find -j 1" "kivxal find does not take -j"; skipped "kivxal find -j 8" "the same"; }
 [ -n "$fd" ] || skipped "fd -j1, fd -j8" "fd-find is not installed (apt-get install -y fd-find)"
 

@@ -2,18 +2,21 @@
 // directory open, directory read and status query, standing in for storage
 // where every lookup is a round trip (a network share).
 //
-// usage: delay_fs [-d MICROSECONDS] [-c COUNTS] SOURCE MOUNTPOINT
+// usage: delay_fs [-d MICROSECONDS] [-a SECONDS] [-c COUNTS] SOURCE MOUNTPOINT
 //
 // Shows the folders, kinds, inodes and link targets of SOURCE at MOUNTPOINT
 // (file contents are not served) and stays in the foreground until
 // unmounted (fusermount3 -u MOUNTPOINT). Each status query (the kernel's
 // lookup of a name or query of its attributes), directory open and directory
-// read waits MICROSECONDS (default 500) before it is answered. The kernel is
-// told to keep no name or attribute, so that every path resolution asks
-// again, and to read directories without attributes. Requests are served on
-// several threads, so the waits of concurrent requests overlap. When
-// unmounted it writes the numbers of calls to COUNTS (default: stderr), one
-// line: "status N opendir N readdir N".
+// read waits MICROSECONDS (default 500) before it is answered. The kernel
+// keeps no name, so that every path resolution looks up each of its folders
+// again; it keeps the attributes a lookup returned for SECONDS (default 1),
+// as a share's client keeps them, so that a status query right after the
+// lookup is answered without a call (0: every one is a call). Directories
+// are read without attributes. Requests are served on several threads, so
+// the waits of concurrent requests overlap. When unmounted it writes the
+// numbers of calls to COUNTS (default: stderr), one line:
+// "status N opendir N readdir N".
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -39,6 +42,7 @@ struct Calls {
 };
 
 long gDelayMicroseconds = 500;
+double gAttributeSeconds = 1;
 int gSource = -1;
 Calls gCalls;
 
@@ -62,7 +66,7 @@ void* Init(fuse_conn_info* ioConnection, fuse_config* ioConfig) {
     ioConnection->want &= ~FUSE_CAP_READDIRPLUS;
     ioConfig->use_ino = 1;  // the source's inodes, which walkers compare
     ioConfig->entry_timeout = 0;
-    ioConfig->attr_timeout = 0;
+    ioConfig->attr_timeout = gAttributeSeconds;
     ioConfig->negative_timeout = 0;
     return nullptr;
 }
@@ -122,7 +126,7 @@ int ReleaseDirectory(const char*, fuse_file_info* iInfo) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: delay_fs [-d MICROSECONDS] [-c COUNTS] SOURCE MOUNTPOINT\n");
+    std::fprintf(stderr, "usage: delay_fs [-d MICROSECONDS] [-a SECONDS] [-c COUNTS] SOURCE MOUNTPOINT\n");
     return 2;
 }
 
@@ -143,11 +147,14 @@ int WriteCounts(const char* iPath) {
 int main(int argc, char** argv) {
     const char* counts = nullptr;
     int option;
-    while ((option = ::getopt(argc, argv, "d:c:")) != -1) {
+    while ((option = ::getopt(argc, argv, "d:a:c:")) != -1) {
+        char* end = optarg;
         if (option == 'd') {
-            char* end = nullptr;
             gDelayMicroseconds = std::strtol(optarg, &end, 10);
             if (*optarg == '\0' || *end != '\0' || gDelayMicroseconds < 0) return Usage();
+        } else if (option == 'a') {
+            gAttributeSeconds = std::strtod(optarg, &end);
+            if (*optarg == '\0' || *end != '\0' || !(gAttributeSeconds >= 0)) return Usage();
         } else if (option == 'c') {
             counts = optarg;
         } else {
