@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # usage: walk_latency.sh BUILD [TREE] [MICROSECONDS] [SECONDS]
-# The walk floor, the walk, `kivxal find` (-j 1, its default, -j 8), find -L
-# and fd (-j1, -j8) on storage that waits in every directory open, directory
-# read and status query: TREE (made with make_tree.py 500 40 4 unless it
-# exists) seen through delay_fs, which waits MICROSECONDS (default 500) in
-# each and lets the kernel keep the attributes a lookup returned for SECONDS
-# (default 1). Every row is first run once on a fresh mount, which counts its
-# calls to the file system and checks that it lists the files of find -L
-# TREE; then each is timed against the floor, and kivxal find -j 8 against
-# fd -j8 (ROUNDS alternating rounds, default 5). Rows whose program is
-# missing or does not take -j are skipped with the reason, and so is the
-# whole script where FUSE cannot be used.
+# The walk floor, the walk (one thread, its default), `kivxal find` (-j 1,
+# its default, -j 8), find -L and fd (-j1, -j8) on storage that waits in
+# every directory open, directory read and status query: TREE (made with
+# make_tree.py 500 40 4 unless it exists) seen through delay_fs, which waits
+# MICROSECONDS (default 500) in each and lets the kernel keep the attributes
+# a lookup returned for SECONDS (default 1). Every row is first run once on
+# a fresh mount, which counts its calls to the file system and checks that
+# it lists the files of find -L TREE; then each is timed against the floor,
+# and kivxal find -j 8 against fd -j8 (ROUNDS alternating rounds, default
+# 5). Rows whose program is missing or does not take -j are skipped with the
+# reason, and so is the whole script where FUSE cannot be used.
 set -eu
 BUILD=$1
 tree=${2:-/tmp/kivxal-latency-tree}
@@ -67,6 +67,7 @@ row() { # label command
 skipped() { printf '%-26s skipped: %s\n' "$1" "$2"; }
 
 row "walk_floor (floor)" "$peers/walk_floor $mount"
+row "walk_print -j 1 files" "$ours/walk_print -j 1 files $mount"
 row "walk_print files" "$ours/walk_print files $mount"
 # An option the tool does not know is a usage error, status 2.
 status=0 takes_j=0
