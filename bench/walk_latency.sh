@@ -37,7 +37,7 @@ mkdir "$mount" "$work/empty"
 fs_pid=
 unmount() {
     [ -n "$fs_pid" ] || return 0
-    fusermount3 -u "$mount" 2>/dev/null || umount -l "$mount"
+    fusermount3 -u "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
     wait "$fs_pid" || true
     fs_pid=
 }
@@ -53,9 +53,15 @@ mount_tree() {
         kill -0 "$fs_pid" 2>/dev/null || break
         sleep 0.05
     done
-    unmount
+    kill "$fs_pid" 2>/dev/null || true
+    wait "$fs_pid" || true
+    fs_pid=
     skip "delay_fs could not mount through FUSE: $(head -c 300 "$work/fs.log")"
 }
+
+# Whether FUSE can be used here at all.
+mount_tree
+unmount
 
 kivxal=$BUILD/tools/kivxal
 fd=$(command -v fdfind || command -v fd || true)
