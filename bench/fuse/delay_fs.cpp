@@ -142,31 +142,29 @@ int WriteCounts(const char* iPath) {
     return (out == stderr ? std::fflush(out) : std::fclose(out)) == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const char* counts = nullptr;
+// Reads the options into the settings and oCounts.
+//   "-d 200 -c F SRC MNT" => true, 200 microseconds, oCounts "F";  "-d x SRC MNT", "SRC" => false
+bool ReadOptions(int iArgc, char** iArgv, const char*& oCounts) {
     int option;
-    while ((option = ::getopt(argc, argv, "d:a:c:")) != -1) {
+    while ((option = ::getopt(iArgc, iArgv, "d:a:c:")) != -1) {
         char* end = optarg;
         if (option == 'd') {
             gDelayMicroseconds = std::strtol(optarg, &end, 10);
-            if (*optarg == '\0' || *end != '\0' || gDelayMicroseconds < 0) return Usage();
+            if (*optarg == '\0' || *end != '\0' || gDelayMicroseconds < 0) return false;
         } else if (option == 'a') {
             gAttributeSeconds = std::strtod(optarg, &end);
-            if (*optarg == '\0' || *end != '\0' || !(gAttributeSeconds >= 0)) return Usage();
+            if (*optarg == '\0' || *end != '\0' || !(gAttributeSeconds >= 0)) return false;
         } else if (option == 'c') {
-            counts = optarg;
+            oCounts = optarg;
         } else {
-            return Usage();
+            return false;
         }
     }
-    if (argc - optind != 2) return Usage();
-    gSource = ::open(argv[optind], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (gSource < 0) {
-        std::fprintf(stderr, "delay_fs: %s: %s\n", argv[optind], std::strerror(errno));
-        return 1;
-    }
+    return iArgc - optind == 2;
+}
+
+// Serves the source folder at iMountPoint until it is unmounted => fuse_main's status.
+int Serve(char* iMountPoint) {
     fuse_operations operations{};
     operations.init = Init;
     operations.getattr = GetStatus;
@@ -177,8 +175,23 @@ int main(int argc, char** argv) {
     char program[] = "delay_fs";
     char foreground[] = "-f";
     char o[] = "-o";
+    // Idle workers kept for concurrent requests, set so that libfuse 3.14
+    // does not warn of its own default.
     char mountOptions[] = "ro,fsname=delay_fs,max_idle_threads=32";
-    char* fuseArgs[] = {program, foreground, o, mountOptions, argv[optind + 1], nullptr};
-    const int status = fuse_main(5, fuseArgs, &operations, nullptr);
+    char* fuseArgs[] = {program, foreground, o, mountOptions, iMountPoint, nullptr};
+    return fuse_main(5, fuseArgs, &operations, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* counts = nullptr;
+    if (!ReadOptions(argc, argv, counts)) return Usage();
+    gSource = ::open(argv[optind], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (gSource < 0) {
+        std::fprintf(stderr, "delay_fs: %s: %s\n", argv[optind], std::strerror(errno));
+        return 1;
+    }
+    const int status = Serve(argv[optind + 1]);
     return WriteCounts(counts) != 0 ? 1 : status;
 }
