@@ -315,8 +315,9 @@ public:
     static Outcome CopyPath(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, bool iOverwrite);
     /// Moves the file iFrom to iTo as MoveTo moves it (across file systems
     /// the complete copy takes the target's name before the source goes), the
-    /// texts taken as CopyPath takes them. On POSIX a link is moved itself,
-    /// dangling or not, whatever it leads to, as mv moves it. A directory is
+    /// texts taken as CopyPath takes them. A link (on Windows a symbolic link
+    /// or a junction) is moved itself, dangling or not, whatever it leads to,
+    /// as mv moves it. A directory is
     /// NotAFile on one file system as across two (MoveTo renames one on one
     /// file system). Where the file system ignores case, a target naming the
     /// file itself in other letter case renames it.
@@ -325,8 +326,8 @@ public:
     ///   ("dir", "/mnt/usb/dir", false)               => NotAFile, EISDIR
     ///   ("a.TIF", "A.tif", false) where case is ignored => Done, the file is A.tif
     static Outcome MovePath(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, bool iOverwrite);
-    /// Removes the file iPath as Delete removes it (on POSIX a link itself,
-    /// dangling or not, whatever it leads to), the text taken as CopyPath
+    /// Removes the file iPath as Delete removes it (a link itself, dangling or
+    /// not, whatever it leads to), the text taken as CopyPath
     /// takes it.
     ///   ("t/back\slash.tif")                          => Done (POSIX)
     ///   ("missing.tif")                               => SourceAbsent, ENOENT

@@ -91,7 +91,12 @@ public:
         bool IsLink() const;
         /// Size in bytes and modification time (seconds and nanoseconds
         /// since 1970, UTC) of what the entry names, links followed when the
-        /// walk follows them. Asked of the system once per entry, at the
+        /// walk follows them. On Windows they are what the folder's listing
+        /// told, as `dir` shows them, with no file opened (for a link
+        /// followed, what its target told when the walk examined it), so
+        /// that NTFS may give a file that another program is writing its
+        /// size of before. Elsewhere, and for a link whose target could not
+        /// be examined, they are asked of the system once per entry, at the
         /// first call, never when the host does not ask, through the folder
         /// that listed the entry (never by its path). false when the system
         /// gives no answer (the outputs are then untouched); an output may

@@ -128,6 +128,8 @@ private:
         unsigned long long inode;
         KivEntryIdentity target;
     };
+    // The names, each terminated; on Windows each followed by the size and
+    // time its listing told.
     std::string _names;
     std::vector<Entry> _entries;
 };

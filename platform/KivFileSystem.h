@@ -23,11 +23,13 @@
 ///
 /// An interrupted system call (EINTR) is made again, close excepted (its
 /// descriptor is gone after EINTR on Linux), so EINTR is never the reason.
-/// Memory, on POSIX: a call taking a path may let std::bad_alloc through
-/// when the process runs out of memory (for the path's 8-bit text, a hidden
-/// name, a link's text, extended attributes); nothing on disk has changed
-/// then: KivFCopy and _KivRenameFile allocate before their first change, and
-/// what they made before it (an unplaced copy) goes as they unwind.
+/// Memory: a call taking a path may let std::bad_alloc through when the
+/// process runs out of memory (for the path's 8-bit text, a hidden name, on
+/// POSIX a link's text and extended attributes, on Windows the path's UTF-16
+/// text, PATHEXT and KivFOpen's entry in its table of descriptors); nothing
+/// on disk has changed then: KivFOpen allocates before it opens, KivFCopy
+/// and _KivRenameFile before their first change, and what they made before
+/// it (an unplaced copy) goes as they unwind.
 #ifndef KivFileSystem_h
 #define KivFileSystem_h
 
@@ -109,7 +111,11 @@ enum KivAccessLinks { KivFollowLinks = 0, KivLinkItself = 1 };
 /// Access test: iMode a KivAccessMode (0 exists, 4 read, 2 write, 1 execute;
 /// may be or-ed), iLinks a KivAccessLinks. 0 allowed, -1 not, errno telling
 /// why (ENOENT absent, EACCES a folder on the way that may not be searched,
-/// ...). On Windows links are followed whatever iLinks says, and:
+/// ...). On Windows ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND tell that
+/// nothing is there, any other error (ERROR_ACCESS_DENIED, ...) that the
+/// system would not say; with KivLinkItself a symbolic link or junction is
+/// opened itself (FILE_FLAG_OPEN_REPARSE_POINT), so a dangling one exists;
+/// and:
 ///   exists   the path opens for its attributes
 ///   read     it opens for reading
 ///   write    it opens for writing and is no file with the read-only
@@ -120,8 +126,10 @@ enum KivAccessLinks { KivFollowLinks = 0, KivLinkItself = 1 };
 ///            "tool.exe", "run.Cmd" yes; "notes.txt", "tool" no
 KIVXAL_EXPORT int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iLinks);
 /// Removes a file; a link is removed itself, not what it leads to. 0 done,
-/// -1 failure. On Windows a file with the read-only attribute is not
-/// removed, as Windows itself refuses.
+/// -1 failure. On Windows a symbolic link to a directory and a junction are
+/// removed as links too, a directory is refused (ERROR_ACCESS_DENIED), and a
+/// file with the read-only attribute is not removed, as Windows itself
+/// refuses.
 KIVXAL_EXPORT int _KivDeleteFile(const KivUnicodeString& iPath);
 /// iFirst and iSecond name one file (same device and inode, links followed):
 /// a link to it, a hard link of it or another spelling of its path.
@@ -155,9 +163,10 @@ KIVXAL_EXPORT int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicode
 /// access times too (a read-only source is removed, as a move on one volume
 /// moves it), with the same all-or-nothing order: the old target is
 /// renamed to its hidden name just before the copy takes the target's name
-/// (between the two renames no file has that name). A link or junction is
-/// refused across volumes (making links needs a privilege there). A
-/// read-only target is not replaced.
+/// (between the two renames no file has that name). On one volume a link or
+/// junction is moved itself, dangling or not; across volumes it is refused
+/// (making links needs a privilege there). A read-only target is not
+/// replaced.
 KIVXAL_EXPORT int _KivRenameFile(const KivUnicodeString& iFrom, const KivUnicodeString& iTo,
                                  KivTargetMode iMode);
 /// _KivRenameFile with KivReplaceTarget.

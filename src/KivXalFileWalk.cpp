@@ -17,9 +17,12 @@ namespace {
 constexpr const char* kLoopText = "file system loop";
 
 // What an Entry shows: the walk's view of one listed entry, and its status
-// once asked for, through the folder that listed it.
+// once asked for: as the listing told it, else through the folder that
+// listed it.
 struct EntryState {
     const std::string& path;
+    const KivDirectoryEntries& entries;
+    std::size_t index;
     const char* name;
     std::size_t nameLength;
     int level;
@@ -31,11 +34,12 @@ struct EntryState {
     mutable int error = 0;
     mutable KivEntryStatus status;
 
-    // The status of the entry, asked of the system at the first call only;
-    // null with the system's error in error.
+    // The status of the entry, found at the first call only; null with the
+    // system's error in error.
     const KivEntryStatus* Status() const {
         if (!asked) {
-            known = branch.StatusOf(name, nameLength, &status, &error);
+            known = KivListedStatus(entries, index, &status) ||
+                    branch.StatusOf(name, nameLength, &status, &error);
             asked = true;
         }
         return known ? &status : nullptr;
@@ -201,6 +205,8 @@ bool KivXalFileWalk::Options::Walker::HasExtension(const char* iName, std::size_
 EntryState KivXalFileWalk::Options::Walker::StateOfEntry(const KivDirectoryEntries& iEntries,
                                                          std::size_t iIndex, int iLevel, Kind iKind) {
     return EntryState{_path,
+                      iEntries,
+                      iIndex,
                       iEntries.Name(iIndex),
                       iEntries.NameLength(iIndex),
                       iLevel,

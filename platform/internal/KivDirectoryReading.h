@@ -34,6 +34,14 @@ struct KivEntryStatus {
     long nanoseconds = 0;
 };
 
+// The size and modification time of entry iIndex as its listing told them,
+// with no file opened; false where the listing told none (then ask
+// KivHeldFolder::StatusOf):
+//   Windows: "five" (5 bytes)              => true, 5
+//   Windows: a link followed, dangling     => false
+//   POSIX, whose listings tell neither     => false
+bool KivListedStatus(const KivDirectoryEntries& iEntries, std::size_t iIndex, KivEntryStatus* oStatus);
+
 // A link of a listing whose target could not be examined for another
 // reason than its being missing (a dangling link is no failure): the
 // entry's index and the system's error.

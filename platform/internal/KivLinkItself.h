@@ -9,8 +9,7 @@
 //   a symbolic link, dangling or a loop too => 1
 //   anything else                           => 0
 //   nothing that can be examined            => -1, the system's error telling why
-// On Windows, whose file calls here follow links (as _KivFileAccess does,
-// whatever it is asked), 0 or -1.
+// On Windows a link is a symbolic link or a junction.
 int KivIsSymbolicLink(const KivUnicodeString& iPath);
 
 #endif

@@ -460,6 +460,11 @@ bool KivHeldFolder::Read(KivLinks iLinks, KivDirectoryEntries* oEntries,
     return false;
 }
 
+// Listings here tell names, kinds and inodes only.
+bool KivListedStatus(const KivDirectoryEntries&, std::size_t, KivEntryStatus*) {
+    return false;
+}
+
 bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iLinks,
                              KivEntryStatus* oStatus) const {
     if (!IsSystemPath(iName, iLength)) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -18,10 +19,15 @@ Table& TheTable() {
 
 }  // namespace
 
-void KivKeepDescriptor(int iFd) {
+// A node of a set of its own, taken out to be put into the table.
+KivDescriptorRoom::KivDescriptorRoom() : _node(std::set<int>{0}.extract(0)) {}
+
+// The room's node takes iFd and goes into the table: nothing is allocated.
+void KivKeepDescriptor(int iFd, KivDescriptorRoom& ioRoom) {
+    ioRoom._node.value() = iFd;
     Table& table = TheTable();
     const std::lock_guard<std::mutex> lock(table.mutex);
-    table.open.insert(iFd);
+    table.open.insert(std::move(ioRoom._node));
 }
 
 bool KivIsKeptDescriptor(int iFd) {

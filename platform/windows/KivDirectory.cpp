@@ -104,10 +104,17 @@ bool IsDotOrDotDot(const wchar_t* iName) {
 constexpr std::size_t kRecordBuffer = 64 * 1024;
 
 // A record of an open folder's listing as a search gives it: its name (at
-// most 255 units on every file system), attributes and reparse tag.
+// most 255 units on every file system), attributes, reparse tag, size and
+// write time.
 WIN32_FIND_DATAW FindDataOf(const FILE_ID_BOTH_DIR_INFO& iRecord) {
     WIN32_FIND_DATAW data{};
     data.dwFileAttributes = iRecord.FileAttributes;
+    const auto size = static_cast<unsigned long long>(iRecord.EndOfFile.QuadPart);
+    data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(size);
+    const auto written = static_cast<unsigned long long>(iRecord.LastWriteTime.QuadPart);
+    data.ftLastWriteTime.dwHighDateTime = static_cast<DWORD>(written >> 32);
+    data.ftLastWriteTime.dwLowDateTime = static_cast<DWORD>(written);
     if ((iRecord.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) data.dwReserved0 = iRecord.EaSize;
     const std::size_t units = std::min<std::size_t>(iRecord.FileNameLength / sizeof(WCHAR), MAX_PATH - 1);
     std::copy(iRecord.FileName, iRecord.FileName + units, data.cFileName);
@@ -184,14 +191,42 @@ struct Listing {
     }
 };
 
-// A file time (100 ns units since 1601) as seconds and nanoseconds since 1970.
-void UnixTimeOf(const FILETIME& iTime, long long* oSeconds, long* oNanoseconds) {
+// A file time as one count of 100 ns units since 1601.
+unsigned long long UnitsOf(const FILETIME& iTime) {
+    return (static_cast<unsigned long long>(iTime.dwHighDateTime) << 32) | iTime.dwLowDateTime;
+}
+
+// A size and a file time (100 ns units since 1601) as a status, its time in
+// seconds and nanoseconds since 1970.
+KivEntryStatus EntryStatusOf(unsigned long long iSize, unsigned long long iWritten) {
     constexpr long long kUnitsPerSecond = 10000000;
     constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
-    const auto units = static_cast<long long>((static_cast<unsigned long long>(iTime.dwHighDateTime) << 32) |
-                                              iTime.dwLowDateTime);
-    *oSeconds = units / kUnitsPerSecond - kSecondsFrom1601To1970;
-    *oNanoseconds = static_cast<long>(units % kUnitsPerSecond * 100);
+    const auto units = static_cast<long long>(iWritten);
+    KivEntryStatus status;
+    status.size = iSize;
+    status.seconds = units / kUnitsPerSecond - kSecondsFrom1601To1970;
+    status.nanoseconds = static_cast<long>(units % kUnitsPerSecond * 100);
+    return status;
+}
+
+// What a listing told of an entry's size and write time, kept in the names'
+// storage just past the entry's terminator: the entries' layout, which
+// hosts compile against, stays as it is, and no entry grows where listings
+// tell no sizes. A write time of kUntold: none told (a link followed whose
+// target was not examined).
+struct ListedStatus {
+    unsigned long long size;
+    unsigned long long written;
+};
+constexpr unsigned long long kUntold = ~0ULL;  // later than any file time
+
+ListedStatus ListedOf(const WIN32_FIND_DATAW& iData) {
+    return {(static_cast<unsigned long long>(iData.nFileSizeHigh) << 32) | iData.nFileSizeLow,
+            UnitsOf(iData.ftLastWriteTime)};
+}
+
+ListedStatus ListedOf(const BY_HANDLE_FILE_INFORMATION& iInfo) {
+    return {KivSizeOf(iInfo), UnitsOf(iInfo.ftLastWriteTime)};
 }
 
 Listing* AsListing(void* iHandle) {
@@ -271,11 +306,12 @@ private:
     }
 
     // "." and ".." are left out. False when the names no longer fit the
-    // offsets. iInode is the file index the listing tells, 0 for none.
+    // offsets. iInode is the file index the listing tells, 0 for none. Each
+    // name is followed by the size and time the listing told.
     bool Add(const WIN32_FIND_DATAW& iEntry, unsigned long long iInode) {
         if (IsDotOrDotDot(iEntry.cFileName)) return true;
         const std::string name = NameOf(iEntry);
-        if (_entries._names.size() + name.size() + 1 > UINT32_MAX) {
+        if (_entries._names.size() + name.size() + 1 + sizeof(ListedStatus) > UINT32_MAX) {
             SetLastError(ERROR_BUFFER_OVERFLOW);
             return false;
         }
@@ -286,11 +322,25 @@ private:
                                      static_cast<std::uint32_t>(name.size()), kind, false, link, iInode,
                                      KivEntryIdentity{}});
         _entries._names.append(name.c_str(), name.size() + 1);
+        // A link followed has its target's status, once examined.
+        const bool followed = link && _links != KivLinks::NotFollowed;
+        AppendListed(followed ? ListedStatus{0, kUntold} : ListedOf(iEntry));
         return true;
     }
 
-    // Links count as what they lead to: one open each; a dangling one, or
-    // one leading to a device, is Other.
+    void AppendListed(const ListedStatus& iListed) {
+        char bytes[sizeof iListed];
+        std::memcpy(bytes, &iListed, sizeof bytes);
+        _entries._names.append(bytes, sizeof bytes);
+    }
+
+    void KeepListed(const KivDirectoryEntries::Entry& iEntry, const ListedStatus& iListed) {
+        std::memcpy(&_entries._names[iEntry.offset + iEntry.length + 1], &iListed, sizeof iListed);
+    }
+
+    // Links count as what they lead to: one open each, which tells their
+    // targets' size and time; a dangling one, or one leading to a device,
+    // is Other.
     // A target that cannot be opened for another reason than its absence
     // is recorded.
     void FollowLinks(const char* iPath, std::size_t iLength) {
@@ -312,6 +362,7 @@ private:
             entry.kind = KindOfAttributes(info.dwFileAttributes);
             entry.followed = true;
             entry.target = IdentityOf(info);
+            KeepListed(entry, ListedOf(info));
         }
     }
 
@@ -350,6 +401,14 @@ KivLibStatus KivReadWholeDirectory(const char* iPath, std::size_t iLength, KivLi
     if (reader.Read(iPath, iLength)) return 0;
     reader.Clear();
     return -1;
+}
+
+bool KivListedStatus(const KivDirectoryEntries& iEntries, std::size_t iIndex, KivEntryStatus* oStatus) {
+    ListedStatus listed;
+    std::memcpy(&listed, iEntries.Name(iIndex) + iEntries.NameLength(iIndex) + 1, sizeof listed);
+    if (listed.written == kUntold) return false;
+    *oStatus = EntryStatusOf(listed.size, listed.written);
+    return true;
 }
 
 void _KivDirectory::Close() {
@@ -568,8 +627,7 @@ bool KivHeldFolder::StatusOf(const char* iName, std::size_t iLength, KivLinks iL
         CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle.IsOpen() || !GetFileInformationByHandle(handle.Get(), &info)) return false;
-    oStatus->size = KivSizeOf(info);
-    UnixTimeOf(info.ftLastWriteTime, &oStatus->seconds, &oStatus->nanoseconds);
+    *oStatus = EntryStatusOf(KivSizeOf(info), UnitsOf(info.ftLastWriteTime));
     return true;
 }
 

@@ -38,20 +38,34 @@ std::string ExecutableExtensions() {
 
 }  // namespace
 
-bool KivOpenExisting(const std::wstring& iPath, DWORD iAccess, KivScopedHandle* oHandle) {
+bool KivOpenExisting(const std::wstring& iPath, DWORD iAccess, KivScopedHandle* oHandle, KivLinkUse iLinks) {
     // Backup semantics let a directory be opened as well.
-    oHandle->Reset(CreateFileW(iPath.c_str(), iAccess, kKivShareAll, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (iLinks == KivLinkUse::Itself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    oHandle->Reset(CreateFileW(iPath.c_str(), iAccess, kKivShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
     return oHandle->IsOpen();
 }
 
-bool KivFileInformation(const std::wstring& iPath, BY_HANDLE_FILE_INFORMATION* oInfo) {
+bool KivFileInformation(const std::wstring& iPath, BY_HANDLE_FILE_INFORMATION* oInfo, KivLinkUse iLinks) {
     KivScopedHandle handle;
-    if (!KivOpenExisting(iPath, FILE_READ_ATTRIBUTES, &handle)) return false;
+    if (!KivOpenExisting(iPath, FILE_READ_ATTRIBUTES, &handle, iLinks)) return false;
     if (GetFileType(handle.Get()) == FILE_TYPE_DISK)
         return GetFileInformationByHandle(handle.Get(), oInfo) != FALSE;
     SetLastError(ERROR_NOT_SUPPORTED);
     return false;
+}
+
+// Only these reparse points lead elsewhere by a path; the others (a cloud
+// file's placeholder, a deduplicated file) are the file itself.
+bool KivEntryTypeOf(HANDLE iHandle, KivEntryType* oKind) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (GetFileInformationByHandleEx(iHandle, FileAttributeTagInfo, &tag, sizeof tag) == FALSE) return false;
+    const bool link =
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+    const bool directory = (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    *oKind = link ? KivEntryType::Link : directory ? KivEntryType::Directory : KivEntryType::File;
+    return true;
 }
 
 bool KivIsReadOnlyFile(const std::wstring& iPath) {

@@ -12,14 +12,29 @@
 // while it is open here.
 constexpr DWORD kKivShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Opens the file or directory that iPath (a wide path of KivWin32Path)
-// names, links followed, with iAccess only. True when opened.
-bool KivOpenExisting(const std::wstring& iPath, DWORD iAccess, KivScopedHandle* oHandle);
+// What a path ending in a symbolic link or junction names: what the link
+// leads to, or the link itself (which exists, dangling or not).
+enum class KivLinkUse { Follow, Itself };
 
-// The information of what iPath names, links followed (volume serial number
-// and file index tell it from every other file). False when it cannot be
-// examined or is no file on a disk (a device, a pipe).
-bool KivFileInformation(const std::wstring& iPath, BY_HANDLE_FILE_INFORMATION* oInfo);
+// Opens the file or directory that iPath (a wide path of KivWin32Path)
+// names, with iAccess only. True when opened.
+bool KivOpenExisting(const std::wstring& iPath, DWORD iAccess, KivScopedHandle* oHandle,
+                     KivLinkUse iLinks = KivLinkUse::Follow);
+
+// The information of what iPath names (volume serial number and file index
+// tell it from every other file). False when it cannot be examined or is no
+// file on a disk (a device, a pipe).
+bool KivFileInformation(const std::wstring& iPath, BY_HANDLE_FILE_INFORMATION* oInfo,
+                        KivLinkUse iLinks = KivLinkUse::Follow);
+
+// The entry that iHandle holds, opened with KivLinkUse::Itself:
+//   a symbolic link (to a file or a directory), a junction => Link
+//   a directory                                            => Directory
+//   a file                                                 => File
+// Another kind of reparse point is the file or directory itself. False when
+// it cannot be examined.
+enum class KivEntryType { File, Directory, Link };
+bool KivEntryTypeOf(HANDLE iHandle, KivEntryType* oKind);
 
 // A file (not a directory) with the read-only attribute is at iPath.
 // Windows refuses to delete or replace one; the library asks before it

@@ -102,9 +102,9 @@ int FailedInRuntime() {
                                    : ERROR_GEN_FAILURE);
 }
 
-bool CanOpen(const std::wstring& iPath, DWORD iAccess) {
+bool CanOpen(const std::wstring& iPath, DWORD iAccess, KivLinkUse iLinks) {
     KivScopedHandle handle;
-    return KivOpenExisting(iPath, iAccess, &handle);
+    return KivOpenExisting(iPath, iAccess, &handle, iLinks);
 }
 
 bool IsDirectory(const BY_HANDLE_FILE_INFORMATION& iInfo) {
@@ -114,17 +114,29 @@ bool IsDirectory(const BY_HANDLE_FILE_INFORMATION& iInfo) {
 // Write access: the read-only attribute forbids it for a file (Windows
 // ignores it on a directory), and the file must open for writing (for a
 // directory the same right is that of adding a file).
-bool MayWrite(const std::wstring& iPath, const BY_HANDLE_FILE_INFORMATION& iInfo) {
+bool MayWrite(const std::wstring& iPath, const BY_HANDLE_FILE_INFORMATION& iInfo, KivLinkUse iLinks) {
     if (!IsDirectory(iInfo) && (iInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
-    return CanOpen(iPath, FILE_WRITE_DATA);
+    return CanOpen(iPath, FILE_WRITE_DATA, iLinks);
 }
 
 // Execute: a directory that can be entered, or a file whose extension is an
 // executable one that opens for execution.
-bool MayExecute(const std::wstring& iPath, const std::string& iText,
-                const BY_HANDLE_FILE_INFORMATION& iInfo) {
-    if (IsDirectory(iInfo)) return CanOpen(iPath, FILE_TRAVERSE);
-    return KivHasExecutableExtension(iText) && CanOpen(iPath, FILE_EXECUTE);
+bool MayExecute(const std::wstring& iPath, const std::string& iText, const BY_HANDLE_FILE_INFORMATION& iInfo,
+                KivLinkUse iLinks) {
+    if (IsDirectory(iInfo)) return CanOpen(iPath, FILE_TRAVERSE, iLinks);
+    return KivHasExecutableExtension(iText) && CanOpen(iPath, FILE_EXECUTE, iLinks);
+}
+
+// KivFollowLinks => Follow, KivLinkItself => Itself; false for any other value.
+bool ReadLinks(int iLinks, KivLinkUse* oLinks) {
+    *oLinks = iLinks == KivLinkItself ? KivLinkUse::Itself : KivLinkUse::Follow;
+    return iLinks == KivFollowLinks || iLinks == KivLinkItself;
+}
+
+// Marks the open entry iEntry for removal, which comes when it is closed.
+bool RemoveOnClose(const KivScopedHandle& iEntry) {
+    FILE_DISPOSITION_INFO removal{TRUE};
+    return SetFileInformationByHandle(iEntry.Get(), FileDispositionInfo, &removal, sizeof removal) != FALSE;
 }
 
 time_t TimeOf(const FILETIME& iTime) {
@@ -167,13 +179,14 @@ int KivFOpen(const KivUnicodeString& iPath, const char* iMode, unsigned int* oFd
     std::wstring path;
     if (!KivWin32Path(iPath, &path)) return -1;
     if (oFd == nullptr || !ParseOpenMode(iMode, &open)) return Refuse(ERROR_INVALID_PARAMETER);
+    KivDescriptorRoom room;
     KivScopedHandle handle(CreateFileW(path.c_str(), open.access, kKivShareAll, nullptr, open.disposition,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.IsOpen()) return -1;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), open.crtFlags);
     if (fd < 0) return Refuse(ERROR_TOO_MANY_OPEN_FILES);
     handle.Release();
-    KivKeepDescriptor(fd);
+    KivKeepDescriptor(fd, room);
     *oFd = static_cast<unsigned int>(fd) + 1;
     return 0;
 }
@@ -214,25 +227,46 @@ int KivFCopy(const KivUnicodeString& iFrom, const KivUnicodeString& iTo, int iRe
     return KivFCopy(iFrom, iTo, iReserved, KivReplaceTarget);
 }
 
-int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int) {
+int _KivFileAccess(const KivUnicodeString& iPath, int iMode, int iLinks) {
     std::wstring path;
     BY_HANDLE_FILE_INFORMATION info;
-    if (iMode < 0 || iMode > kAccessAll) return Refuse(ERROR_INVALID_PARAMETER);
-    if (!KivWin32Path(iPath, &path) || !KivFileInformation(path, &info)) return -1;
-    if ((iMode & kAccessRead) != 0 && !CanOpen(path, FILE_READ_DATA)) return -1;
-    if ((iMode & kAccessWrite) != 0 && !MayWrite(path, info)) return -1;
-    if ((iMode & kAccessExecute) != 0 && !MayExecute(path, TextOf(iPath), info)) return -1;
+    KivLinkUse links = KivLinkUse::Follow;
+    if (iMode < 0 || iMode > kAccessAll || !ReadLinks(iLinks, &links)) return Refuse(ERROR_INVALID_PARAMETER);
+    if (!KivWin32Path(iPath, &path) || !KivFileInformation(path, &info, links)) return -1;
+    if ((iMode & kAccessRead) != 0 && !CanOpen(path, FILE_READ_DATA, links)) return -1;
+    if ((iMode & kAccessWrite) != 0 && !MayWrite(path, info, links)) return -1;
+    if ((iMode & kAccessExecute) != 0 && !MayExecute(path, TextOf(iPath), info, links)) return -1;
     return 0;
 }
 
-// Links are followed here, as _KivFileAccess follows them.
+// The entry itself, through a handle that does not follow its last link.
 int KivIsSymbolicLink(const KivUnicodeString& iPath) {
-    return _KivFileAccess(iPath, KivAccessExists, KivFollowLinks) == 0 ? 0 : -1;
+    std::wstring path;
+    KivScopedHandle entry;
+    KivEntryType kind = KivEntryType::File;
+    if (!KivWin32Path(iPath, &path) ||
+        !KivOpenExisting(path, FILE_READ_ATTRIBUTES, &entry, KivLinkUse::Itself) ||
+        !KivEntryTypeOf(entry.Get(), &kind))
+        return -1;
+    return kind == KivEntryType::Link ? 1 : 0;
 }
 
+// A link (to a file or a directory, or a junction) is removed itself,
+// through the handle that showed it to be one, so that nothing that takes
+// its name meanwhile is removed instead; a file goes by DeleteFileW; a
+// directory is refused as DeleteFileW refuses it.
 int _KivDeleteFile(const KivUnicodeString& iPath) {
     std::wstring path;
-    return KivWin32Path(iPath, &path) && DeleteFileW(path.c_str()) != FALSE ? 0 : -1;
+    KivScopedHandle entry;
+    KivEntryType kind = KivEntryType::File;
+    if (!KivWin32Path(iPath, &path) ||
+        !KivOpenExisting(path, DELETE | FILE_READ_ATTRIBUTES, &entry, KivLinkUse::Itself) ||
+        !KivEntryTypeOf(entry.Get(), &kind))
+        return -1;
+    if (kind == KivEntryType::Directory) return Refuse(ERROR_ACCESS_DENIED);
+    if (kind == KivEntryType::Link) return RemoveOnClose(entry) && entry.Close() ? 0 : -1;
+    entry.Close();
+    return DeleteFileW(path.c_str()) != FALSE ? 0 : -1;
 }
 
 int KivIsSameFile(const KivUnicodeString& iFirst, const KivUnicodeString& iSecond) {

@@ -4,6 +4,7 @@
 #include "KivFileInfo.h"
 #include "KivFullPath.h"
 #include "KivPendingCopy.h"
+#include "internal/KivSystemError.h"
 
 #include <windows.h>
 
@@ -14,10 +15,10 @@ bool WidePath(const std::string& iPath, std::wstring* oWide) {
 }
 
 // Nothing that forbids the move is at iTo: never a directory, and nothing at
-// all unless iReplace.
+// all unless iReplace. A target the system refuses to examine forbids it.
 bool TargetAllowsMove(const std::wstring& iTo, bool iReplace) {
     const DWORD attributes = GetFileAttributesW(iTo.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return KivIsMissingError(KivLastSystemError());
     if (iReplace && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
     SetLastError(iReplace ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
     return false;
@@ -59,18 +60,22 @@ public:
             SetLastError(ERROR_ACCESS_DENIED);
             return false;
         }
+        // Every name is made before the target is touched: nothing is allocated after.
         const std::string hidden = KivHiddenNameBeside(iText);
-        std::wstring kept;
+        std::wstring kept, target = iTarget;
         if (!WidePath(hidden, &kept)) return false;
         if (MoveFileExW(iTarget.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) == FALSE)
             return GetLastError() == ERROR_FILE_NOT_FOUND;
-        _target = iTarget;
-        _kept = std::move(kept);
+        _target.swap(target);
+        _kept.swap(kept);
         return true;
     }
-    void Drop() {
-        if (!_kept.empty()) KivRemoveFile(_kept);
+    // Removes the old target once the move is done. False when it stays
+    // under its hidden name, the last error telling why.
+    bool Drop() {
+        const bool removed = _kept.empty() || DeleteFileW(_kept.c_str()) != FALSE;
         _kept.clear();
+        return removed;
     }
 
 private:
@@ -82,6 +87,9 @@ private:
 // Steps: the copy is written beside iTo; the old target goes aside; the copy
 // takes iTo's name; the source is removed; the old target is removed. A
 // process killed at any step leaves the whole file under iFrom or iTo.
+// Each name is made before the target or the source is touched, so that
+// std::bad_alloc leaves both as they were (a written copy goes as the stack
+// unwinds).
 int KivMoveByCopy(const std::string& iFrom, const std::string& iTo, bool iReplace) {
     std::wstring from, to;
     BY_HANDLE_FILE_INFORMATION info;
@@ -95,6 +103,5 @@ int KivMoveByCopy(const std::string& iFrom, const std::string& iTo, bool iReplac
         KivRemoveFile(to);
         return -1;
     }
-    old.Drop();
-    return 0;
+    return old.Drop() ? 0 : 1;
 }

@@ -12,7 +12,9 @@
 // killed at any step leaves the whole file under one of the two names, and
 // a source that cannot be removed leaves iTo as it was. A link or any other
 // source is refused before anything changes. 0 done, -1 failure, the last
-// error that of the step that failed.
+// error that of the step that failed; 1 done, but the old target could not
+// be removed at the end and stays under its hidden name (the last error
+// tells why).
 int KivMoveByCopy(const std::string& iFrom, const std::string& iTo, bool iReplace);
 
 #endif

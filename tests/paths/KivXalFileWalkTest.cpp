@@ -1004,6 +1004,141 @@ TEST_P(KivXalFileWalkTest, WindowsFolderLinksAreToldAndFollowedOrNot) {
     }
 }
 
+namespace {
+
+// Size and write time of a file (100 ns units since 1601) as its own status
+// query tells them, links followed unless iOwn; false when it cannot be
+// opened.
+bool OwnStatus(const std::string& iPath, bool iOwn, unsigned long long* oSize, unsigned long long* oWritten) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (iOwn ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE file = CreateFileW(kivtest::Wide(iPath).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool told = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!told) return false;
+    *oSize = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    *oWritten = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                info.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+// A time in seconds and 100 ns units since 1970 as a file time: 100 ns
+// units since 1601.
+unsigned long long FileTimeOf(long long iUnixSeconds, long long iUnits) {
+    return static_cast<unsigned long long>((iUnixSeconds + 11644473600LL) * 10000000 + iUnits);
+}
+
+bool SetWriteTime(const std::string& iPath, unsigned long long iWritten) {
+    HANDLE file = CreateFileW(kivtest::Wide(iPath).c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const FILETIME time{static_cast<DWORD>(iWritten), static_cast<DWORD>(iWritten >> 32)};
+    const bool set = SetFileTime(file, nullptr, nullptr, &time) != 0;
+    CloseHandle(file);
+    return set;
+}
+
+// A sparse file of iSize bytes, none of them written; false where the file
+// system has no sparse files.
+bool MakeSparse(const std::string& iPath, long long iSize) {
+    HANDLE file =
+        CreateFileW(kivtest::Wide(iPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    LARGE_INTEGER end;
+    end.QuadPart = iSize;
+    const bool made = DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr) &&
+                      SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return made;
+}
+
+}  // namespace
+
+// The size and time the walk gives are those of the file's own status query
+// (links followed or not as the walk follows them), for files below and
+// above 4 GiB, folders and folder links alike; each file's time is set
+// apart from the others', so that no file is given another's.
+TEST_P(KivXalFileWalkTest, WindowsSizesAndTimesAreTheFilesOwn) {
+    File("empty", "");
+    File("five", "12345");
+    Dir("folder");
+    File("folder/inner", "123");
+    Names made = {"empty", "five", "folder", "folder\\inner"};
+    const bool sparse = MakeSparse(_tmp / "big", (5LL << 30) + 7);
+    if (sparse) made.push_back("big");
+    for (std::size_t i = 0; i < made.size(); ++i)
+        ASSERT_TRUE(SetWriteTime(_tmp / made[i], FileTimeOf(1234567890 + i, 5 + i))) << made[i];
+    const bool linked = kivtest::MakeSymbolicLink(_tmp / "folder", _tmp / "to-folder");
+    for (bool follow : {true, false}) {
+        SCOPED_TRACE(follow ? "links followed" : "links not followed");
+        using Status = std::pair<unsigned long long, unsigned long long>;  // size, file time
+        std::map<std::string, std::pair<bool, Status>> given;
+        Walk walk;
+        walk.SetFollowLinks(follow);
+        Walked(walk, Root(), [&](const Walk::Entry& iEntry) {
+            unsigned long long size = 0;
+            long long seconds = 0;
+            long nanoseconds = 0;
+            const bool told = iEntry.Size(&size) && iEntry.ModificationTime(&seconds, &nanoseconds);
+            given[iEntry.Path() + Root().size() + 1] = {told, {size, FileTimeOf(seconds, nanoseconds / 100)}};
+            return Walk::Continue;
+        });
+        Names expected = made;
+        if (linked) expected.push_back("to-folder");
+        if (linked && follow) expected.push_back("to-folder\\inner");
+        EXPECT_EQ(given.size(), expected.size());
+        for (const std::string& name : expected) {
+            SCOPED_TRACE(name);
+            Status own;
+            ASSERT_TRUE(OwnStatus(_tmp / name, !follow, &own.first, &own.second));
+            EXPECT_EQ(given[name], std::make_pair(true, own));
+        }
+        EXPECT_EQ(given["five"].second, Status(5, FileTimeOf(1234567891, 6)));
+        if (sparse) {
+            EXPECT_EQ(given["big"].second.first, (5ULL << 30) + 7);
+        }
+        if (linked && follow) {
+            EXPECT_EQ(given["to-folder"].second, given["folder"].second);
+        }
+    }
+    if (!sparse) GTEST_SKIP() << "no sparse files here: the file above 4 GiB was left out";
+}
+
+// The size and time are those the listing told, with no file opened for
+// them: files and a folder removed once the walk is under way are still
+// given those they were listed with, where an open would find nothing; a
+// link followed, those its target told when the listing examined it.
+TEST_P(KivXalFileWalkTest, WindowsSizesAreTheListingsWithNoFileOpened) {
+    std::map<std::string, unsigned long long> sizes = {{"a", 1}, {"bb", 2}, {"ccc", 3}};
+    for (const auto& file : sizes) File(file.first, std::string(file.second, 'x'));
+    Dir("d");
+    unsigned long long written = 0;
+    ASSERT_TRUE(OwnStatus(_tmp / "d", false, &sizes["d"], &written));
+    if (kivtest::MakeSymbolicLink(_tmp / "d", _tmp / "to-d")) sizes["to-d"] = sizes["d"];
+    std::map<std::string, unsigned long long> given;
+    Walk walk;
+    walk.SetMaxLevel(0);
+    Walked(walk, Root(), [&](const Walk::Entry& iEntry) {
+        if (given.empty()) {
+            for (const char* file : {"a", "bb", "ccc"})
+                EXPECT_TRUE(DeleteFileW(kivtest::Wide(_tmp / file).c_str()));
+            EXPECT_TRUE(RemoveDirectoryW(kivtest::Wide(_tmp / "d").c_str()));
+        }
+        unsigned long long size = 0;
+        long long seconds = 0;
+        EXPECT_TRUE(iEntry.Size(&size)) << iEntry.Path();
+        EXPECT_TRUE(iEntry.ModificationTime(&seconds, nullptr)) << iEntry.Path();
+        given[iEntry.Name()] = size;
+        return Walk::Continue;
+    });
+    EXPECT_EQ(given, sizes);
+}
+
 // A drive alone names its working folder: what the walk hands is in that
 // folder ("C:name"), never in the drive's root ("C:\\name").
 TEST_P(KivXalFileWalkTest, WindowsADriveAloneIsWalkedInItsWorkingFolder) {

@@ -277,6 +277,82 @@ TEST_F(KivXalFileWindows, FilesNamedLikeDevicesAreFiles) {
     }
 }
 
+// Delete and MoveTo act on a link itself, as on POSIX: a dangling link and
+// a link to a folder are moved and removed as links, which Exist (following
+// them) does not see as files, and what a link leads to stays.
+TEST_F(KivXalFileWindows, DeleteAndMoveActOnALinkItself) {
+    ASSERT_TRUE(kivtest::MakeDirectory(In("folder")));
+    const struct {
+        const char* target;
+        DWORD flags;
+    } links[] = {{"gone", 0}, {"folder", SYMBOLIC_LINK_FLAG_DIRECTORY}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.target);
+        CreateSymbolicLinkW(Wide(In("link")).c_str(), Wide(link.target).c_str(),
+                            link.flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        const DWORD attributes = GetFileAttributesW(Wide(In("link")).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            GTEST_SKIP() << "no symbolic link can be made here (Wine's CreateSymbolicLinkW makes none; "
+                            "Windows asks for developer mode or the privilege)";
+        EXPECT_EQ(At(In("link")).Exist(KivXalFile::File), 0);
+        KivXalFile target = At(In("moved"));
+        EXPECT_EQ(At(In("link")).MoveTo(target, false), 1);
+        EXPECT_EQ(Listed(_tmp.Path()), (std::set<std::string>{"folder", "moved"}));
+        EXPECT_EQ(target.Delete(7), 1);
+        EXPECT_EQ(Listed(_tmp.Path()), std::set<std::string>{"folder"});
+    }
+}
+
+// Gives iPath an access list that grants nothing, or (iGrant) one that
+// grants everything to everyone.
+bool SetAccessList(const std::string& iPath, bool iGrant) {
+    SECURITY_DESCRIPTOR descriptor;
+    ACL nothing;
+    return InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+           InitializeAcl(&nothing, sizeof nothing, ACL_REVISION) &&
+           SetSecurityDescriptorDacl(&descriptor, TRUE, iGrant ? nullptr : &nothing, FALSE) &&
+           SetFileSecurityW(Wide(iPath).c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+}
+
+// The failures of the operations that begin by asking whether iPath
+// exists, when the system refuses to say: each fails with iError.
+void ExpectRefusedByEveryOperation(const std::string& iPath, DWORD iError, const std::string& iFolder) {
+    const std::set<std::string> before = Listed(iFolder);
+    KivXalFile copy = At(iFolder + "\\copy"), moved = At(iFolder + "\\moved");
+    EXPECT_EQ(At(iPath).CopyTo(copy, true), -1);
+    EXPECT_EQ(KivXalFile::GetLastSystemError(), static_cast<int>(iError));
+    EXPECT_EQ(At(iPath).MoveTo(moved, true), -1);
+    EXPECT_EQ(KivXalFile::GetLastSystemError(), static_cast<int>(iError));
+    EXPECT_EQ(At(iPath).Delete(7), -1);
+    EXPECT_EQ(KivXalFile::GetLastSystemError(), static_cast<int>(iError));
+    EXPECT_EQ(Listed(iFolder), before);
+}
+
+// A file that the system refuses to examine (neither it nor its folder
+// grants anything) is no absent file: Delete, CopyTo and MoveTo fail with
+// the system's reason, and nothing changes.
+TEST_F(KivXalFileWindows, AnExistenceTestTheSystemRefusesIsAFailure) {
+    ASSERT_TRUE(kivtest::MakeDirectory(In("closed")));
+    ASSERT_TRUE(WriteFile(In("closed\\file"), "kept"));
+    ASSERT_TRUE(SetAccessList(In("closed\\file"), false) && SetAccessList(In("closed"), false));
+    const bool refused = GetFileAttributesW(Wide(In("closed\\file")).c_str()) == INVALID_FILE_ATTRIBUTES &&
+                         GetLastError() == ERROR_ACCESS_DENIED;
+    if (refused) ExpectRefusedByEveryOperation(In("closed\\file"), ERROR_ACCESS_DENIED, _tmp.Path());
+    ASSERT_TRUE(SetAccessList(In("closed"), true) && SetAccessList(In("closed\\file"), true));
+    EXPECT_EQ(ReadFile(In("closed\\file")), "kept");
+    if (!refused)
+        GTEST_SKIP()
+            << "the system examines the file all the same (Wine keeps access lists but does not apply them)";
+}
+
+// Under Wine a loop of Unix links cannot be examined either (Wine sees no
+// link there, only ERROR_CANT_RESOLVE_FILENAME): no absent file.
+TEST_F(KivXalFileWindows, ALoopOfUnixLinksIsNoAbsentFile) {
+    if (!kivtest::RunningUnderWine()) GTEST_SKIP() << "Unix links exist under Wine only";
+    ASSERT_TRUE(kivtest::MakeUnixLinkUnderWine("loop", In("loop")));
+    ExpectRefusedByEveryOperation(In("loop"), ERROR_CANT_RESOLVE_FILENAME, _tmp.Path());
+}
+
 // A path longer than the system takes, 32,767 units in its \\?\ form: the
 // system would read its first units only (the count of its counted string
 // wraps), here the path of another file, which nothing may touch.

@@ -450,6 +450,65 @@ TEST(KivFileSystemWindows, LoneSurrogateNamesGoThroughEveryCall) {
     EXPECT_TRUE(WideNamesIn(folder).empty());
 }
 
+// A symbolic link made by Windows itself (without the privilege where
+// developer mode allows); false when none is there afterwards: Wine's
+// CreateSymbolicLinkW reports success and makes nothing.
+bool MakeWindowsLink(const std::string& iLink, const char* iTarget, bool iDirectory) {
+    const DWORD flags =
+        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (iDirectory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    CreateSymbolicLinkW(Wide(iLink).c_str(), Wide(iTarget).c_str(), flags);
+    const DWORD attributes = AttributesOf(iLink);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Asked about the link itself, a link exists whatever it leads to; it is
+// moved and removed as a link, and what it leads to stays (a link to a
+// folder too, which DeleteFileW alone would refuse).
+TEST(KivFileSystemWindows, LinksAreExaminedMovedAndRemovedThemselves) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "file", "data"));
+    ASSERT_TRUE(kivtest::MakeDirectory(dir / "folder"));
+    ASSERT_TRUE(WriteFile(dir / "folder\\inside", "in"));
+    EXPECT_EQ(_KivFileAccess((dir / "file").c_str(), 0, 2), -1) << "what is neither mode is refused";
+    struct Case {
+        const char* what;
+        const char* target;
+        bool directory;
+        bool leadsSomewhere;
+    } cases[] = {
+        {"a link to a file", "file", false, true},
+        {"a dangling link", "missing", false, false},
+        {"a link to a folder", "folder", true, true},
+        {"a dangling folder link", "gone", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = dir / "link", moved = dir / "moved";
+        if (!MakeWindowsLink(link, c.target, c.directory))
+            GTEST_SKIP() << "no symbolic link can be made here (Wine makes none; Windows asks for developer "
+                            "mode or the privilege)";
+        EXPECT_EQ(_KivFileAccess(link.c_str(), 0, KivLinkItself), 0);
+        EXPECT_EQ(_KivFileAccess(link.c_str(), 0, KivFollowLinks), c.leadsSomewhere ? 0 : -1);
+        EXPECT_EQ(_KivRenameFile(link.c_str(), moved.c_str(), KivKeepTarget), 0);
+        EXPECT_NE(AttributesOf(moved) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+        EXPECT_EQ(_KivDeleteFile(moved.c_str()), 0);
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"file", "folder"}));
+        EXPECT_EQ(ReadFile(dir / "file"), "data");
+        EXPECT_EQ(ReadFile(dir / "folder\\inside"), "in");
+    }
+}
+
+// A folder is no file: the delete call refuses it, even an empty one, as
+// DeleteFileW does (the call opens what it removes, and a folder opens).
+TEST(KivFileSystemWindows, TheDeleteCallRemovesNoFolder) {
+    TempDir dir;
+    ASSERT_TRUE(kivtest::MakeDirectory(dir / "empty"));
+    SetLastError(0);
+    EXPECT_EQ(_KivDeleteFile((dir / "empty").c_str()), -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"empty"});
+}
+
 // Exists, read and write come from the attributes and an open test; execute
 // is a folder that can be entered or a file whose extension PATHEXT lists
 // (.COM, .EXE, .BAT and .CMD are in every PATHEXT; case does not matter).
@@ -673,6 +732,26 @@ TEST_F(CrossVolume, UnremovableSourceLeavesBothSides) {
     EXPECT_EQ(ReadFile(to), "old");
     EXPECT_EQ(ReadFile(from), "new");
     EXPECT_EQ(NamesIn(_other), std::set<std::string>{"to"});
+}
+
+// A target that the system refuses to examine is no free name: the move
+// fails at once with the system's reason, before anything is copied, and
+// both sides stay. Under Wine a loop of Unix links is such a target.
+TEST_F(CrossVolume, ATargetThatCannotBeExaminedStopsTheMove) {
+    const std::string from = _here / "from", to = Other("to");
+    ASSERT_TRUE(WriteFile(from, "new"));
+    ASSERT_TRUE(kivtest::MakeUnixLinkUnderWine("to", to));
+    for (KivTargetMode mode : {KivReplaceTarget, KivKeepTarget}) {
+        SCOPED_TRACE(mode == KivReplaceTarget ? "replace" : "keep");
+        SetLastError(0);
+        EXPECT_EQ(_KivRenameFile(from.c_str(), to.c_str(), mode), -1);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME));
+        EXPECT_EQ(ReadFile(from), "new");
+        // No copy is left beside it (Wine lists no loop).
+        EXPECT_TRUE(NamesIn(_other).empty());
+    }
+    // Windows' calls cannot remove the loop.
+    EXPECT_TRUE(kivtest::RunUnixUnderWine({"rm", kivtest::UnixPathUnderWine(to)}));
 }
 
 TEST_F(CrossVolume, KeepTargetAndDirectoriesAreRefusedBeforeAnythingMoves) {
