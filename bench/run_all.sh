@@ -6,9 +6,10 @@
 # default /tmp/kivxal-bench-work), then runs every comparison of the report
 # in bench/README.md, each side by side in this one run, and prints the
 # ratios "ours / peer". ROUNDS (default 10) rounds per comparison; medians.
-# -s runs only the named sections (search, tool, paths, copy, parser, table).
-# Peer tools missing from the machine are installed with apt-get when run
-# as root (find, fd-find, hyperfine, python3, column, CLI11, Google Benchmark).
+# -s runs only the named sections (search, tool, latency, paths, copy,
+# parser, table). Peer tools missing from the machine are installed with
+# apt-get when run as root (find, fd-find, hyperfine, python3, column, CLI11,
+# Google Benchmark, FUSE 3 and its library).
 set -eu
 rounds=10
 sections=
@@ -36,6 +37,8 @@ install_peers() {
     command -v column >/dev/null || missing="$missing bsdextrautils"
     [ -e /usr/include/CLI/CLI.hpp ] || missing="$missing libcli11-dev"
     [ -e /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev"
+    command -v fusermount3 >/dev/null || missing="$missing fuse3"
+    [ -e /usr/include/fuse3/fuse.h ] || missing="$missing libfuse3-dev"
     [ -n "$missing" ] || return 0
     if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         apt-get install -y $missing >/dev/null
@@ -128,6 +131,11 @@ fi
 if wanted tool; then
     section "the kivxal tool against find -L, fd and walk_floor"
     "$bench/tool_vs_find.sh" "$build" "$work/tree" /usr
+fi
+
+if wanted latency; then
+    section "the walk, the tool, find -L and fd against walk_floor on storage that waits 0.5 ms a call"
+    "$bench/walk_latency.sh" "$build" "$work/latency-tree"
 fi
 
 if wanted paths; then
