@@ -74,7 +74,8 @@ bool KivXalFileBranch::StatusOf(const char* iName, std::size_t iLength, KivEntry
 // Read by the walk's own thread, timed to tell whether reads wait.
 KivXalFileBranch::Outcome KivXalFileBranch::ReadSubfolder(const KivDirectoryEntries& iParent,
                                                           std::size_t iIndex) {
-    const double wall = WallSeconds(), cpu = KivThreadCpuSeconds();
+    const bool timed = _readAhead && _readAhead->TimesReads(), timedCpu = timed && _readAhead->TimesCpu();
+    const double wall = timed ? WallSeconds() : 0, cpu = timedCpu ? KivThreadCpuSeconds() : 0;
     std::unique_ptr<KivXalFolderRead>& slot = SlotAtDepth();
     if (Hold(_branch.size() - 1)) {
         KivEntryIdentity listed;
@@ -86,7 +87,7 @@ KivXalFileBranch::Outcome KivXalFileBranch::ReadSubfolder(const KivDirectoryEntr
         slot->error = KivLastSystemError();
     }
     const Outcome outcome = Admit(&iParent, iIndex);
-    if (_readAhead) _readAhead->Observe(WallSeconds() - wall, KivThreadCpuSeconds() - cpu);
+    if (timed) _readAhead->Observe(WallSeconds() - wall, timedCpu ? KivThreadCpuSeconds() - cpu : 0);
     return outcome;
 }
 

@@ -117,8 +117,9 @@ void KivXalFileReadAhead::Observe(double iWallSeconds, double iCpuSeconds) {
     _wall += iWallSeconds;
     _cpu += iCpuSeconds;
     if (++_observed < kReadsObserved) return;
-    const bool waiting = _wall >= kWaitingReadSeconds * _observed && _wall - _cpu >= kWaitingShare * _wall;
-    if (waiting) Start(kWaitingHelpers);
+    const bool slow = _wall >= kWaitingReadSeconds * _observed;
+    if (slow && _slow && _wall - _cpu >= kWaitingShare * _wall) Start(kWaitingHelpers);
+    _slow = slow;
     _observed = 0;
     _wall = _cpu = 0;
 }

@@ -60,8 +60,14 @@ public:
     void Drop(const KivHeldFolder& iParent);
     // Requests of iParent are outstanding: it must stay open.
     bool Holds(const KivHeldFolder& iParent) const;
+    // The walk's own reads are timed on the wall clock while no helper
+    // runs, and on the processor's clock too once they take long enough to
+    // be waiting: that clock costs a system call per read.
+    bool TimesReads() const { return !Running(); }
+    bool TimesCpu() const { return !Running() && _slow; }
     // The walk's own thread read a folder in iWallSeconds, iCpuSeconds of
-    // them on the processor: reads that mostly wait start the helpers.
+    // them on the processor (0 unless TimesCpu): reads that mostly wait
+    // start the helpers.
     void Observe(double iWallSeconds, double iCpuSeconds);
     // The helpers are reading.
     bool Running() const { return !_helpers.empty(); }
@@ -99,6 +105,7 @@ private:
     bool _stopping = false;
     int _observed = 0;
     double _wall = 0, _cpu = 0;
+    bool _slow = false;  // the last reads observed took long enough to be waiting
     std::vector<std::thread> _helpers;
 };
 
