@@ -73,7 +73,7 @@ struct AccessBit {
 constexpr AccessBit kAccessBits[] = {{KivAccessRead, 2}, {KivAccessWrite, 4}, {KivAccessExecute, 8}};
 
 bool IsAllowed(const KivUnicodeString& iPath, KivAccessMode iMode) {
-    return _KivFileAccess(iPath, iMode, 0) >= 0;
+    return _KivFileAccess(iPath, iMode, KivFollowLinks) >= 0;
 }
 
 // The result of the path object's operations for an outcome, its reason

@@ -168,13 +168,14 @@ public:
         _row += ' ';
         AppendPadded(_row, BinaryKind(iFile), kKindWidth, false);
         _row += ' ';
-        AppendEscaped(iFile.Path(), iFile.PathLength(), _row, BackslashOfNames());
+        AppendEscaped(iFile.Path(), iFile.PathLength(), _row, _backslash);
         _row += _end;
         return &_row;
     }
 
 private:
     const char _end;
+    const Backslash _backslash = BackslashOfNames();
     SizeTexts _sizes;
     std::string _row;
 };
@@ -213,7 +214,7 @@ private:
     bool Write(const KivXalFileWalk::Entry& iFile) {
         if (!_long) {
             Count();
-            return _out.WriteName(iFile.Path(), iFile.PathLength(), BackslashOfNames()) && _out.Put(_end);
+            return _out.WriteName(iFile.Path(), iFile.PathLength(), _backslash) && _out.Put(_end);
         }
         const std::string* row = _row.Of(iFile);
         if (row == nullptr) {
@@ -239,6 +240,7 @@ private:
     const NameFilter& _names;
     const bool _long;
     const char _end;
+    const Backslash _backslash = BackslashOfNames();
     LongRow _row;
     LiveCount _count;
     std::size_t _found = 0;
