@@ -222,8 +222,12 @@ inline bool KillWhenWritingInto(pid_t iPid, const std::string& iDirectory) {
 // thread of its own, while it lives.
 class Renamer {
 public:
+    // Returns once the thread has exchanged the names (or tried long without
+    // success), so that the race is on from the caller's first step.
     Renamer(std::string iFirst, std::string iSecond)
-        : _first(std::move(iFirst)), _second(std::move(iSecond)), _thread([this] { Run(); }) {}
+        : _first(std::move(iFirst)), _second(std::move(iSecond)), _thread([this] { Run(); }) {
+        while (_exchanges == 0 && _tries < 100000) std::this_thread::yield();
+    }
     Renamer(const Renamer&) = delete;
     Renamer& operator=(const Renamer&) = delete;
     ~Renamer() {
@@ -242,12 +246,12 @@ private:
         return ::renameat2(AT_FDCWD, iFirst.c_str(), AT_FDCWD, iSecond.c_str(), RENAME_EXCHANGE) == 0;
     }
     void Run() {
-        while (!_stop)
+        for (; !_stop; ++_tries)
             if (Exchange(_first, _second)) ++_exchanges;
     }
     const std::string _first, _second;
     std::atomic<bool> _stop{false};
-    std::atomic<long> _exchanges{0};
+    std::atomic<long> _exchanges{0}, _tries{0};
     std::thread _thread;
 };
 #endif
